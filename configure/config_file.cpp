@@ -1,0 +1,7 @@
+#include "config_file.h"
+
+ShortString FieldValues[4];
+
+void WriteDefaultConfiguration() {}
+void LoadConfiguration() {}
+void SaveConfiguration() {}

@@ -1,0 +1,7 @@
+#include "configure_program.h"
+#include "console.h"
+
+int main() {
+  OpenConsole("configure");
+  RunConfigure();
+}

@@ -1,0 +1,56 @@
+#include "field_editor.h"
+
+#include "console.h"
+#include "helpers.h"
+
+namespace {
+
+constexpr uint8_t CtrlZ = 26;
+
+bool InAllowedSet(const ShortString& allowed, uint8_t c) {
+  const uint8_t upper = UpperCase(c);
+  for (int i = 0; i < allowed.length; ++i)
+    if (allowed[i] == upper) return true;
+  return false;
+}
+
+}  // namespace
+
+void RefusalBeep() {
+  Tone(110);
+  Pause(50);
+  Silence();
+  Pause(15);
+}
+
+ShortString EditField(const ShortString& initial, uint8_t echo, int16_t maxLength, uint8_t foreground,
+                      uint8_t background, uint8_t mode, const ShortString& allowed) {
+  SetForeground(foreground);
+  SetBackground(background);
+  const uint8_t editMode = UpperCase(mode);
+  ShortString text = initial;
+  for (;;) {
+    uint8_t c = WaitKey();
+    if (editMode == 'U') c = UpperCase(c);
+    if (editMode == 'L') c = LowerCase(c);
+
+    if (c == 8 && text.empty()) continue;
+    if (c == 27) continue;
+    if (c == 8) {
+      PutText("\b \b");
+      text.DropLast();
+      continue;
+    }
+    if (c == 13) return text;
+    // Ctrl-Z would end the configuration file early when read back, losing what follows.
+    const bool refused = (editMode == '#' && (c < '0' || c > '9')) ||
+                         (!allowed.empty() && !InAllowedSet(allowed, c)) || text.length >= maxLength ||
+                         c == CtrlZ;
+    if (refused) {
+      RefusalBeep();
+      continue;
+    }
+    text.Append(c);
+    PutText(CharacterString(echo == ' ' ? c : echo));
+  }
+}

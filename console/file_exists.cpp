@@ -1,0 +1,3 @@
+#include "helpers.h"
+
+bool FileExists(const ShortString&) { return false; }

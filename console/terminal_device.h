@@ -1,0 +1,7 @@
+#pragma once
+// The real terminal as a console device: /dev/tty in raw mode, restored on every way out.
+#include "console_device.h"
+
+// Opens the controlling terminal; with none, TERM=dumb, or a terminal smaller than
+// 80x25, writes one line to standard error and exits with status 1.
+const ConsoleDevice* OpenTerminalDevice(const char* programName);

@@ -1,0 +1,7 @@
+#include "console.h"
+#include "upgrade_program.h"
+
+int main() {
+  OpenConsole("upgrade");
+  RunUpgrade();
+}

@@ -1,0 +1,5 @@
+#include "upgrade_program.h"
+
+#include "console.h"
+
+void RunUpgrade() { EndProgram(0); }
