@@ -1,6 +1,8 @@
 // The console routines on the screen copy; the device in use shows it and reads keys.
 #include "console.h"
 
+#include <cstdlib>
+
 #include "console_device.h"
 #include "terminal_device.h"
 
@@ -146,4 +148,7 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
   Screen.cursorShapeSet = true;
 }
 
-void EndProgram(int status, const char* report) { Device->end(Screen, status, report); }
+void EndProgram(int status, const char* report) {
+  Device->end(Screen, status, report);
+  std::abort();  // a device end never returns
+}

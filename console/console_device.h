@@ -24,7 +24,8 @@ struct ConsoleDevice {
   void (*tone)(const ScreenCopy& screen, int hertz);
   void (*pause)(const ScreenCopy& screen, int milliseconds);
   // Shows the copy, writes the report (if any) to standard output, restores, exits.
-  [[noreturn]] void (*end)(const ScreenCopy& screen, int status, const char* report);
+  // Never returns.
+  void (*end)(const ScreenCopy& screen, int status, const char* report);
 };
 
 // The device in use; OpenConsole installs the terminal.
