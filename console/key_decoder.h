@@ -1,0 +1,35 @@
+#pragma once
+// Turns the bytes a terminal sends for keys into the PC's key codes (extended keys as
+// 0 then their code).  Pure: no I/O and no clock; the caller does the short Esc wait.
+#include <cstdint>
+
+// How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
+// UTF-8, or dropped (a 7-bit terminal).
+enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
+
+struct KeyDecoder {
+  InputCharset charset = InputCharset::Utf8;
+  uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence
+  uint8_t sequenceLength = 0;
+  uint32_t utf8CodePoint = 0;
+  uint8_t utf8Remaining = 0;
+  uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
+  uint16_t queueHead = 0;
+  uint16_t queueCount = 0;
+};
+
+// Room in the queue for any one byte's codes, however a cut sequence falls apart.
+constexpr int KeyDecoderRoomPerByte = 40;
+
+void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset);
+// Takes one byte; call only while KeyDecoderRoom(decoder) >= KeyDecoderRoomPerByte.
+void FeedKeyByte(KeyDecoder& decoder, uint8_t byte);
+int KeyDecoderRoom(const KeyDecoder& decoder);
+// True while bytes of an unfinished sequence (or a lone Esc) wait for more: the caller
+// waits up to EscapeWaitMilliseconds for the next byte, else calls KeyDecoderTimeout.
+bool KeyDecoderWaiting(const KeyDecoder& decoder);
+constexpr int EscapeWaitMilliseconds = 250;
+// The wait ran out: the unfinished bytes mean what they mean on their own.
+void KeyDecoderTimeout(KeyDecoder& decoder);
+// Takes the oldest decoded code; false when there is none.
+bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);
