@@ -27,7 +27,7 @@ struct TerminalView {
 };
 
 // At start: the terminal's content is unknown and nothing has been sent.
-void ResetTerminalView(TerminalView& view, const ScreenCopy& screen);
+void ResetTerminalView(TerminalView& view);
 // After a resize or a return from suspension: every touched cell is sent again.
 void ForgetTerminalView(TerminalView& view);
 // Appends what brings the terminal to the screen copy (nothing when nothing changed).
