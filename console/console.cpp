@@ -148,6 +148,8 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
   Screen.cursorShapeSet = true;
 }
 
+void RedrawScreen() { ++Screen.repaintCount; }
+
 void EndProgram(int status, const char* report) {
   Device->end(Screen, status, report);
   std::abort();  // a device end never returns

@@ -43,6 +43,10 @@ void Silence();
 void Pause(int milliseconds);
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 
+// Draws the whole screen again from the console's copy, over whatever other programs
+// may have written on the terminal meanwhile.
+void RedrawScreen();
+
 // Ends the program: pending output is drawn, the report (if any) goes to standard
 // output, the terminal is restored and the process exits with the status.
 [[noreturn]] void EndProgram(int status, const char* report = nullptr);

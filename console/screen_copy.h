@@ -27,6 +27,7 @@ struct ScreenCopy {
   uint32_t clearCount = 0;                // how many ClearScreen calls so far
   uint8_t clearAttribute = 7;             // attribute and marks of the last clear
   uint8_t clearMarks = MarkOwnForeground | MarkOwnBackground;
+  uint32_t repaintCount = 0;              // RedrawScreen calls: the terminal must be drawn whole
 };
 
 // The copy itself and the colour marks that go with TextAttribute.
