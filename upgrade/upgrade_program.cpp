@@ -1,5 +1,44 @@
 #include "upgrade_program.h"
 
+#include "check_io.h"
 #include "console.h"
+#include "file_system.h"
+#include "helpers.h"
 
-void RunUpgrade() { EndProgram(0); }
+namespace {
+
+constexpr const char* DataFileName = "baseball.dat";
+
+// Y or N, in either case; every other key, the extended code after a 0 included, is dropped.
+KeyCode AskYesNo() {
+  for (;;) {
+    const KeyCode answer = UpperCase(WaitKey());
+    if (answer == 'Y' || answer == 'N') return answer;
+  }
+}
+
+// Opening proves the file can be read before it is erased by name.
+void EraseDataFile() {
+  FileHandle file;
+  CheckIo(OpenFileForReading(file, DataFileName), IoSite::UpgradeOpen);
+  CheckIo(CloseFile(file), IoSite::UpgradeClose);
+  CheckIo(EraseFile(DataFileName), IoSite::UpgradeErase);
+}
+
+}  // namespace
+
+void RunUpgrade() {
+  ClearScreen();
+  PutLine("Varnholt Version Upgrade Program");
+  PutLine("I Am Going To Delete The Old Baseball.Dat File");
+  PutText("Continue? (Y/N)");
+  if (AskYesNo() == 'N') {
+    PutLine("");
+    PutLine("Aborted ...");
+    EndProgram(0);
+  }
+  if (FileExists(DataFileName)) EraseDataFile();
+  PutLine("");
+  PutLine("Done ...");
+  EndProgram(0);
+}
