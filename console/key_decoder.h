@@ -9,10 +9,12 @@ enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
 
 struct KeyDecoder {
   InputCharset charset = InputCharset::Utf8;
-  uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence
+  uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence, Esc first
   uint8_t sequenceLength = 0;
+  bool sequenceTooLong = false;  // more bytes came than fit: the sequence is dropped whole
   uint32_t utf8CodePoint = 0;
-  uint8_t utf8Remaining = 0;
+  uint8_t utf8Remaining = 0;  // continuation bytes still to come
+  uint8_t utf8Length = 0;     // bytes of the whole character, to refuse overlong forms
   uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
   uint16_t queueHead = 0;
   uint16_t queueCount = 0;
@@ -29,7 +31,8 @@ int KeyDecoderRoom(const KeyDecoder& decoder);
 // waits up to EscapeWaitMilliseconds for the next byte, else calls KeyDecoderTimeout.
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
 constexpr int EscapeWaitMilliseconds = 250;
-// The wait ran out: the unfinished bytes mean what they mean on their own.
+// The wait ran out: the unfinished bytes mean what they mean on their own.  Needs the
+// same room as FeedKeyByte.
 void KeyDecoderTimeout(KeyDecoder& decoder);
 // Takes the oldest decoded code; false when there is none.
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);

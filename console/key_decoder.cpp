@@ -1,0 +1,279 @@
+#include "key_decoder.h"
+
+#include "cp437.h"
+#include "key_table.h"
+
+// The grammar of what a terminal sends for a key:
+//   Esc x           Alt with x (or Esc, then x, where the PC has no Alt code for x)
+//   Esc [ p... f    CSI: parameter bytes 0x20-0x3F, a final byte 0x40-0x7E or rxvt's `$`
+//   Esc O p... f    SS3: digits and `;` as parameters (old xterm's Esc O 2 P), a final byte
+//   Esc [ [ f       the Linux console's F1 to F5
+// A byte that cannot continue a sequence ends it as the wait running out would: its
+// bytes mean what they mean alone, then the byte is taken as usual.
+
+namespace {
+
+constexpr uint8_t Escape = 0x1B;
+constexpr int QueueCapacity = sizeof(KeyDecoder::queue);
+constexpr int SequenceCapacity = sizeof(KeyDecoder::sequence);
+
+void Push(KeyDecoder& decoder, uint8_t code) {
+  if (decoder.queueCount >= QueueCapacity) return;
+  decoder.queue[(decoder.queueHead + decoder.queueCount) % QueueCapacity] = code;
+  ++decoder.queueCount;
+}
+
+// 0 then the code, both or neither: a lone 0 would take the next key as its code.
+void PushExtended(KeyDecoder& decoder, uint8_t code) {
+  if (decoder.queueCount + 2 > QueueCapacity) return;
+  Push(decoder, 0);
+  Push(decoder, code);
+}
+
+// A byte below 128 other than Esc.
+void PushAscii(KeyDecoder& decoder, uint8_t byte) {
+  switch (byte) {
+    case 0: PushExtended(decoder, 3); return;    // Ctrl+@, as the PC gives it
+    case 127: Push(decoder, 8); return;          // Backspace sends DEL on most terminals
+    case 28: Push(decoder, 3); return;           // Ctrl+\, the break key, when not a signal
+    default: Push(decoder, byte);
+  }
+}
+
+void PushCodePoint(KeyDecoder& decoder) {
+  // The shortest form only: an overlong one could smuggle in any character.
+  constexpr uint32_t Shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (decoder.utf8CodePoint < Shortest[decoder.utf8Length]) return;
+  const uint8_t code = UnicodeToCp437(decoder.utf8CodePoint);
+  if (code >= 128) Push(decoder, code);
+}
+
+void StartUtf8(KeyDecoder& decoder, uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    decoder.utf8CodePoint = byte & 0x1Fu;
+    decoder.utf8Remaining = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    decoder.utf8CodePoint = byte & 0x0Fu;
+    decoder.utf8Remaining = 2;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    decoder.utf8CodePoint = byte & 0x07u;
+    decoder.utf8Remaining = 3;
+  } else {
+    return;  // a stray continuation byte or one that never starts a character
+  }
+  decoder.utf8Length = static_cast<uint8_t>(decoder.utf8Remaining + 1);
+}
+
+// A byte outside any escape sequence.
+void TakeByte(KeyDecoder& decoder, uint8_t byte) {
+  if (decoder.utf8Remaining > 0) {
+    if (byte >= 0x80 && byte <= 0xBF) {
+      decoder.utf8CodePoint = (decoder.utf8CodePoint << 6) | (byte & 0x3Fu);
+      if (--decoder.utf8Remaining == 0) PushCodePoint(decoder);
+      return;
+    }
+    decoder.utf8Remaining = 0;  // the character was cut short: drop it, take the byte
+  }
+  if (byte == Escape) {
+    decoder.sequence[0] = Escape;
+    decoder.sequenceLength = 1;
+    return;
+  }
+  if (byte < 0x80) {
+    PushAscii(decoder, byte);
+    return;
+  }
+  switch (decoder.charset) {
+    case InputCharset::Cp437:
+      if (byte != 255) Push(decoder, byte);
+      return;
+    case InputCharset::Utf8: StartUtf8(decoder, byte); return;
+    case InputCharset::Ascii: return;
+  }
+}
+
+void PushEntry(KeyDecoder& decoder, const KeySequence& entry, uint8_t held) {
+  // Of the modifiers held, the strongest the PC has a code for; else the key alone.
+  uint8_t code = entry.plain;
+  if ((held & ModifierCtrl) && entry.ctrl) code = entry.ctrl;
+  else if ((held & ModifierAlt) && entry.alt) code = entry.alt;
+  else if ((held & ModifierShift) && entry.shift) code = entry.shift;
+  if (code == 0) return;
+  if (entry.extended) PushExtended(decoder, code);
+  else Push(decoder, code);
+}
+
+void ClearSequence(KeyDecoder& decoder) {
+  decoder.sequenceLength = 0;
+  decoder.sequenceTooLong = false;
+}
+
+// Esc then a byte that starts no sequence.
+void TakeEscapeThen(KeyDecoder& decoder, uint8_t byte) {
+  const auto key = static_cast<uint8_t>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+  if (const KeySequence* entry = FindKeySequence(SequenceForm::EscapeThen, 0, key)) {
+    PushEntry(decoder, *entry, entry->implied);
+    return;
+  }
+  Push(decoder, 27);
+  TakeByte(decoder, byte);
+}
+
+// An unfinished sequence taken as its bytes alone: Esc with the byte after it, then
+// the rest as typed characters.  One too long to hold is dropped whole.
+void CutSequence(KeyDecoder& decoder) {
+  if (decoder.sequenceTooLong) {
+    ClearSequence(decoder);
+    return;
+  }
+  uint8_t bytes[SequenceCapacity] = {};
+  const int length = decoder.sequenceLength;
+  for (int i = 0; i < length; ++i) bytes[i] = decoder.sequence[i];
+  ClearSequence(decoder);
+  if (length == 1) {
+    Push(decoder, 27);
+    return;
+  }
+  TakeEscapeThen(decoder, bytes[1]);
+  for (int i = 2; i < length; ++i) TakeByte(decoder, bytes[i]);
+}
+
+// The modifiers of xterm's parameter m (1 + Shift 1, Alt 2, Ctrl 4, Meta 8, Meta
+// taken as Alt); false for a value that is none.
+bool ModifiersOf(uint32_t parameter, uint8_t& held) {
+  if (parameter < 1 || parameter > 16) return false;
+  const uint32_t bits = parameter - 1;
+  held = static_cast<uint8_t>(((bits & 1) ? ModifierShift : 0) |
+                              ((bits & 2) || (bits & 8) ? ModifierAlt : 0) |
+                              ((bits & 4) ? ModifierCtrl : 0));
+  return true;
+}
+
+// A CSI or SS3 sequence got its final byte: read its parameters, find the key.
+void FinishSequence(KeyDecoder& decoder, SequenceForm form, uint8_t final) {
+  if (decoder.sequenceTooLong) {
+    ClearSequence(decoder);
+    return;
+  }
+  // Up to two numbers separated by `;`; anything else (private markers, intermediate
+  // bytes, more numbers) is no key we know.
+  uint32_t numbers[2] = {0, 0};
+  bool present[2] = {false, false};
+  int fields = 0;
+  for (int i = 2; i < decoder.sequenceLength; ++i) {
+    const uint8_t byte = decoder.sequence[i];
+    if (fields == 0) fields = 1;
+    if (byte == ';') {
+      if (++fields > 2) return ClearSequence(decoder);
+    } else if (byte >= '0' && byte <= '9') {
+      uint32_t& number = numbers[fields - 1];
+      if (number < 1000) number = number * 10 + (byte - '0');
+      present[fields - 1] = true;
+    } else {
+      return ClearSequence(decoder);
+    }
+  }
+  ClearSequence(decoder);
+
+  uint8_t held = 0;
+  uint8_t number = 0;
+  uint32_t modifier = 1;
+  // rxvt ends a numbered key with `$` for Shift, `^` for Ctrl and `@` for both.
+  const bool numbered = form == SequenceForm::Csi &&
+                        (final == '~' || final == '$' || final == '^' || (final == '@' && present[0]));
+  if (numbered) {
+    if (!present[0] || numbers[0] > 255) return;
+    number = static_cast<uint8_t>(numbers[0]);
+    if (present[1]) modifier = numbers[1];
+    if (final == '$') held = ModifierShift;
+    if (final == '^') held = ModifierCtrl;
+    if (final == '@') held = ModifierCtrl | ModifierShift;
+    final = '~';
+  } else if (fields == 2) {
+    if (present[0] && numbers[0] != 1) return;  // CSI 1;m X
+    if (present[1]) modifier = numbers[1];
+  } else if (present[0]) {
+    modifier = numbers[0];  // the older CSI m X and SS3 m X
+  }
+  uint8_t modifiers = 0;
+  if (!ModifiersOf(modifier, modifiers)) return;
+  if (const KeySequence* entry = FindKeySequence(form, number, final))
+    PushEntry(decoder, *entry, static_cast<uint8_t>(held | modifiers | entry->implied));
+}
+
+void Append(KeyDecoder& decoder, uint8_t byte) {
+  if (decoder.sequenceLength == SequenceCapacity) decoder.sequenceTooLong = true;
+  else decoder.sequence[decoder.sequenceLength++] = byte;
+}
+
+bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+// A byte while a sequence is unfinished.
+void TakeSequenceByte(KeyDecoder& decoder, uint8_t byte) {
+  if (decoder.sequenceLength == 1) {  // just Esc so far
+    if (byte == '[' || byte == 'O') {
+      Append(decoder, byte);
+    } else if (byte == Escape) {
+      CutSequence(decoder);  // the first Esc alone
+      TakeByte(decoder, byte);
+    } else {
+      ClearSequence(decoder);
+      TakeEscapeThen(decoder, byte);
+    }
+    return;
+  }
+  const bool csi = decoder.sequence[1] == '[';
+  if (csi && decoder.sequenceLength == 2 && byte == '[') {
+    Append(decoder, byte);
+    return;
+  }
+  if (csi && decoder.sequenceLength == 3 && decoder.sequence[2] == '[') {
+    if (IsFinalByte(byte)) {
+      ClearSequence(decoder);
+      if (const KeySequence* entry = FindKeySequence(SequenceForm::LinuxCsi, 0, byte))
+        PushEntry(decoder, *entry, 0);
+    } else {
+      CutSequence(decoder);
+      TakeByte(decoder, byte);
+    }
+    return;
+  }
+  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F && byte != '$')
+                             : (byte >= 0x30 && byte <= 0x3F);
+  if (parameter) {
+    Append(decoder, byte);
+  } else if (IsFinalByte(byte) || (csi && byte == '$')) {
+    FinishSequence(decoder, csi ? SequenceForm::Csi : SequenceForm::Ss3, byte);
+  } else {
+    CutSequence(decoder);
+    TakeByte(decoder, byte);
+  }
+}
+
+}  // namespace
+
+void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset) {
+  decoder = KeyDecoder{};
+  decoder.charset = charset;
+}
+
+void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
+  if (decoder.sequenceLength > 0) TakeSequenceByte(decoder, byte);
+  else TakeByte(decoder, byte);
+}
+
+int KeyDecoderRoom(const KeyDecoder& decoder) { return QueueCapacity - decoder.queueCount; }
+
+bool KeyDecoderWaiting(const KeyDecoder& decoder) { return decoder.sequenceLength > 0; }
+
+void KeyDecoderTimeout(KeyDecoder& decoder) {
+  if (decoder.sequenceLength > 0) CutSequence(decoder);
+}
+
+bool NextKeyCode(KeyDecoder& decoder, uint8_t& code) {
+  if (decoder.queueCount == 0) return false;
+  code = decoder.queue[decoder.queueHead];
+  decoder.queueHead = static_cast<uint16_t>((decoder.queueHead + 1) % QueueCapacity);
+  --decoder.queueCount;
+  return true;
+}
