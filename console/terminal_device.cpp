@@ -1,9 +1,249 @@
+// The real terminal: /dev/tty in raw mode, drawn on through the renderer, keys read
+// through the key decoder, signals taken through the self-pipe.
 #include "terminal_device.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "key_decoder.h"
+#include "renderer.h"
+#include "terminal_mode.h"
+#include "terminal_profile.h"
+#include "terminal_restore.h"
+#include "terminal_signals.h"
+#include "terminal_size.h"
+#include "terminal_write.h"
+
+namespace {
+
+int Tty = -1;
+TerminalProfile Profile;
+TerminalView View;
+OutputBuffer Output;
+KeyDecoder Decoder;
+bool BreakCheckingOn = true;
+bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
+uint32_t RepaintsDone = 0;      // the screen copy's repaintCount last drawn
+bool Ended = false;             // the device's end has restored the terminal
+
+// The terminal went away (window closed, link dropped): restore what still can be,
+// and end without spinning on a dead descriptor.
+[[noreturn]] void TerminalGone() {
+  Ended = true;
+  RestoreTerminal();
+  std::exit(129);
+}
+
+// SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored, and the
+// process ends by the same signal so that its parent sees it.
+[[noreturn]] void EndRestoredBySignal(int sig) {
+  Ended = true;
+  RestoreTerminal();
+  EndBySignal(sig);
+}
+
+[[noreturn]] void RefuseToStart(const char* programName, const char* why) {
+  std::fprintf(stderr, "%s: %s\n", programName, why);
+  std::exit(1);
+}
+
+long long NowMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int MillisecondsUntil(long long deadline) {
+  const long long left = deadline - NowMilliseconds();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+void Send(const OutputBuffer& buffer) {
+  if (buffer.length == 0) return;
+  NoteTerminalOutput();
+  if (!WriteAll(Tty, buffer.bytes, static_cast<size_t>(buffer.length))) TerminalGone();
+}
+
+void CheckSize() {
+  TooSmall = !LargeEnough(ReadTerminalSize(Tty));
+  ForgetTerminalView(View);  // every drawn cell again, now or once it is large enough
+}
+
+// Acts on the signals the handlers noted: ends by a terminating one, stops and comes
+// back for SIGTSTP, takes a new size.  What needs drawing is drawn by the next frame.
+void ServiceSignals() {
+  DrainSignalPipe();
+  if (const int sig = TakeEndingSignal()) EndRestoredBySignal(sig);
+  bool resumed = TakeSignal(SIGCONT);  // stopped from outside, left raw: others may have drawn
+  if (TakeSignal(SIGTSTP)) {
+    RestoreTerminal();
+    StopProcess();
+    DrainSignalPipe();
+    TakeSignal(SIGCONT);
+    resumed = true;
+  }
+  if (resumed) EnterRawMode(BreakCheckingOn);
+  if (resumed || TakeSignal(SIGWINCH)) CheckSize();
+}
+
+// Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
+void SendFrame(const ScreenCopy& screen, int hertz) {
+  if (TooSmall) return;
+  if (screen.repaintCount != RepaintsDone) {
+    RepaintsDone = screen.repaintCount;
+    ForgetTerminalView(View);
+  }
+  Output.length = 0;
+  RenderFrame(screen, View, Profile, Output);
+  if (hertz >= 0) RenderTone(hertz, Profile, Output);
+  Send(Output);
+}
+
+void Flush(const ScreenCopy& screen) {
+  ServiceSignals();
+  SendFrame(screen, -1);
+}
+
+// Reads what the terminal has, as much as the decoder's queue has room for.
+void ReadKeyBytes() {
+  uint8_t bytes[64];
+  size_t wanted = static_cast<size_t>(KeyDecoderRoom(Decoder) / KeyDecoderRoomPerByte);
+  if (wanted > sizeof bytes) wanted = sizeof bytes;
+  if (wanted == 0) return;
+  const ssize_t got = read(Tty, bytes, wanted);
+  if (got == 0) TerminalGone();
+  if (got < 0) {
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return;
+    TerminalGone();
+  }
+  for (ssize_t i = 0; i < got; ++i) FeedKeyByte(Decoder, bytes[i]);
+}
+
+int ReadKey(const ScreenCopy& screen) {
+  Flush(screen);
+  long long escapeDeadline = 0;  // while the decoder waits: when its short wait runs out
+  for (;;) {
+    if (TakeRecordedBreak()) return DeviceBreak;
+    uint8_t code;
+    if (NextKeyCode(Decoder, code)) return code;
+    const bool waiting = KeyDecoderWaiting(Decoder);
+    if (waiting && escapeDeadline == 0) escapeDeadline = NowMilliseconds() + EscapeWaitMilliseconds;
+    if (!waiting) escapeDeadline = 0;
+    pollfd ready[2] = {{Tty, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+    const int count = poll(ready, 2, waiting ? MillisecondsUntil(escapeDeadline) : -1);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      TerminalGone();
+    }
+    if (count == 0) {
+      KeyDecoderTimeout(Decoder);
+      escapeDeadline = 0;
+      continue;
+    }
+    if (ready[1].revents != 0) {
+      ServiceSignals();
+      SendFrame(screen, -1);
+    }
+    if (ready[0].revents & POLLIN) {
+      ReadKeyBytes();
+      escapeDeadline = 0;  // the short wait starts again after each byte
+    } else if (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      TerminalGone();
+    }
+  }
+}
+
+bool TakeBreak() {
+  // Drawing is where a long-running program spends its time: a terminating signal
+  // noted meanwhile ends it here rather than at the next key read.
+  if (const int sig = TakeEndingSignal()) EndRestoredBySignal(sig);
+  return TakeRecordedBreak();
+}
+
+void DiscardTypeAhead() {
+  tcflush(Tty, TCIFLUSH);
+  ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+}
+
+void SetBreakChecking(bool on) {
+  BreakCheckingOn = on;
+  if (on) SetBreakSignal(true);
+  EnterRawMode(on);
+  if (!on) SetBreakSignal(false);
+}
+
+void Tone(const ScreenCopy& screen, int hertz) {
+  ServiceSignals();
+  SendFrame(screen, hertz < 0 ? 0 : hertz);
+}
+
+void Pause(const ScreenCopy& screen, int milliseconds) {
+  Flush(screen);
+  const long long deadline = NowMilliseconds() + (milliseconds > 0 ? milliseconds : 0);
+  for (int left = MillisecondsUntil(deadline); left > 0; left = MillisecondsUntil(deadline)) {
+    pollfd ready{SignalPipeFd(), POLLIN, 0};
+    if (poll(&ready, 1, left) > 0) Flush(screen);  // a resize redrawn, a stop taken, an end ended
+  }
+}
+
+[[noreturn]] void End(const ScreenCopy& screen, int status, const char* report) {
+  Flush(screen);
+  if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
+  Ended = true;
+  RestoreTerminal();
+  std::exit(status);
+}
+
+// A program that returns from main instead of ending through the console still
+// leaves the terminal as found.
+void RestoreAtExit() {
+  if (Ended) return;
+  Ended = true;
+  RestoreTerminal();
+}
+
+bool LocaleIsUtf8() {
+  if (std::setlocale(LC_ALL, "") == nullptr) return false;
+  const char* codeset = nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  std::setlocale(LC_ALL, "C");  // the rest of the program works on bytes, whatever the locale
+  return utf8;
+}
+
+const ConsoleDevice TerminalDevice = {Flush, ReadKey, TakeBreak, DiscardTypeAhead, SetBreakChecking, Tone, Pause, End};
+
+}  // namespace
 
 const ConsoleDevice* OpenTerminalDevice(const char* programName) {
-  std::fprintf(stderr, "%s: no terminal to draw on\n", programName);
-  std::exit(1);
+  Tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const char* term = std::getenv("TERM");
+  if (Tty < 0 || !KeepTerminalMode(Tty)) RefuseToStart(programName, "no terminal to draw on");
+  if (term != nullptr && std::strcmp(term, "dumb") == 0)
+    RefuseToStart(programName, "no terminal to draw on (TERM is dumb)");
+  const TerminalSize size = ReadTerminalSize(Tty);
+  if (!LargeEnough(size)) {
+    std::fprintf(stderr, "%s: the terminal is %dx%d, smaller than the %dx%d screen\n", programName, size.columns,
+                 size.rows, ScreenColumns, ScreenRows);
+    std::exit(1);
+  }
+  Profile = ProfileForTerminal(term, LocaleIsUtf8());
+  ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+  ResetTerminalView(View);
+  BreakCheckingOn = true;
+  PrepareTerminalRestore(Tty, Profile);
+  InstallTerminalSignals(Tty);
+  std::atexit(RestoreAtExit);
+  EnterRawMode(BreakCheckingOn);
+  return &TerminalDevice;
 }

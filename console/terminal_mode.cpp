@@ -1,0 +1,58 @@
+#include "terminal_mode.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+int ModeFd = -1;
+termios FoundMode;
+
+// The break key: the PC's Ctrl+Break, here Ctrl+\ as the terminal's interrupt character.
+constexpr cc_t BreakCharacter = 28;
+
+void SetMode(const termios& mode) {
+  while (tcsetattr(ModeFd, TCSANOW, &mode) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool KeepTerminalMode(int fd) {
+  if (tcgetattr(fd, &FoundMode) != 0) return false;
+  ModeFd = fd;
+  return true;
+}
+
+void EnterRawMode(bool breakChecking) {
+  if (ModeFd < 0) return;
+  termios raw = FoundMode;
+  tcflag_t inputOff = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY;
+#ifdef IUCLC
+  inputOff |= IUCLC;
+#endif
+  raw.c_iflag &= ~inputOff;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8 | CREAD;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
+  // The signal handler discards what was typed ahead; the kernel's own flush would
+  // also throw away drawing not yet taken by the terminal.
+  raw.c_lflag |= NOFLSH;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VINTR] = BreakCharacter;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  if (breakChecking) raw.c_lflag |= ISIG;
+  SetMode(raw);
+}
+
+void RestoreTerminalMode() {
+  if (ModeFd >= 0) SetMode(FoundMode);
+}

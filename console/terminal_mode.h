@@ -1,0 +1,14 @@
+#pragma once
+// The terminal's line discipline: kept as found at start, raw while the program runs.
+
+// Keeps the mode the terminal has now, to put it back at every way out; false when
+// fd is not a terminal.
+bool KeepTerminalMode(int fd);
+
+// The one way into raw mode, at start, on a change of break checking and after a stop.
+// With break checking on, Ctrl+\ (28) is the terminal's interrupt character and the
+// only key that makes a signal; with it off, no key makes one.
+void EnterRawMode(bool breakChecking);
+
+// Puts back the mode as found.  Async-signal-safe and harmless to repeat.
+void RestoreTerminalMode();
