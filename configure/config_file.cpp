@@ -1,7 +1,97 @@
 #include "config_file.h"
 
+#include <cstdint>
+
+#include "check_io.h"
+#include "file_system.h"
+
 ShortString FieldValues[4];
 
-void WriteDefaultConfiguration() {}
-void LoadConfiguration() {}
-void SaveConfiguration() {}
+namespace {
+
+constexpr const char* ConfigurationFileName = "tarnwick.cfg";
+constexpr int ValueCount = 3;
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t LineFeed = 10;
+constexpr uint8_t EndOfText = 26;  // Ctrl-Z ends a text file wherever it stands
+
+// Where each operation of one kind of writing is checked.
+struct WriteSites {
+  IoSite create;
+  IoSite write;
+  IoSite close;
+};
+
+void WriteConfiguration(const ShortString* values, WriteSites sites) {
+  FileHandle file;
+  CheckIo(CreateFile(file, ConfigurationFileName), sites.create);
+  for (int k = 1; k <= ValueCount; ++k) {
+    uint8_t line[ShortString::Capacity + 2];
+    const int length = values[k].length;
+    for (int i = 0; i < length; ++i) line[i] = values[k][i];
+    line[length] = CarriageReturn;
+    line[length + 1] = LineFeed;
+    CheckIo(WriteFile(file, line, length + 2), sites.write);
+  }
+  CheckIo(CloseFile(file), sites.close);
+}
+
+// The file read a buffer at a time; once the end (or a Ctrl-Z) is reached it stays there.
+struct TextReader {
+  FileHandle file;
+  uint8_t buffer[512];
+  int count = 0;
+  int position = 0;
+  bool ended = false;
+};
+
+// The next character, or -1 at the end of the file.
+int NextCharacter(TextReader& reader) {
+  if (reader.ended) return -1;
+  if (reader.position == reader.count) {
+    CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), IoSite::LoadRead);
+    reader.position = 0;
+    if (reader.count == 0) {
+      reader.ended = true;
+      return -1;
+    }
+  }
+  const uint8_t c = reader.buffer[reader.position++];
+  if (c == EndOfText) {
+    reader.ended = true;
+    return -1;
+  }
+  return c;
+}
+
+// Up to a CR, the end of the file or 255 characters; then the rest of the line, its
+// CR and a LF right after that CR are passed over.
+ShortString ReadValue(TextReader& reader) {
+  ShortString value;
+  int c = NextCharacter(reader);
+  while (c >= 0 && c != CarriageReturn && value.length < ShortString::Capacity) {
+    value.Append(static_cast<uint8_t>(c));
+    c = NextCharacter(reader);
+  }
+  while (c >= 0 && c != CarriageReturn) c = NextCharacter(reader);
+  if (c == CarriageReturn && NextCharacter(reader) != LineFeed && !reader.ended) --reader.position;
+  return value;
+}
+
+}  // namespace
+
+void WriteDefaultConfiguration() {
+  static const ShortString Defaults[ValueCount + 1] = {"", "System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
+  WriteConfiguration(Defaults, {IoSite::DefaultsCreate, IoSite::DefaultsWrite, IoSite::DefaultsClose});
+}
+
+void LoadConfiguration() {
+  TextReader reader;
+  CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), IoSite::LoadOpen);
+  for (int k = 1; k <= ValueCount; ++k) FieldValues[k] = ReadValue(reader);
+  CheckIo(CloseFile(reader.file), IoSite::LoadClose);
+}
+
+void SaveConfiguration() {
+  WriteConfiguration(FieldValues, {IoSite::SaveCreate, IoSite::SaveWrite, IoSite::SaveClose});
+}

@@ -1,0 +1,113 @@
+#include "directory_search.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "file_steps.h"
+
+namespace {
+
+uint8_t FoldCase(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+}
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+EntryKind KindOf(int directory, const dirent64& entry) {
+  if (entry.d_type == DT_REG) return EntryKind::Ordinary;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return EntryKind::Other;
+  struct stat status;
+  if (StepStat(directory, entry.d_name, status, true) != 0) return EntryKind::Other;
+  return S_ISREG(status.st_mode) ? EntryKind::Ordinary : EntryKind::Other;
+}
+
+// Whether a candidate is meant rather than the entry found so far.
+bool Preferred(EntryKind kind, const char* name, const FoundEntry& found, const char* spelling) {
+  if (found.kind == EntryKind::None) return true;
+  if (kind != found.kind) return kind == EntryKind::Ordinary;
+  if (kind == EntryKind::Ordinary) {
+    if (std::strcmp(found.name, spelling) == 0) return false;
+    if (std::strcmp(name, spelling) == 0) return true;
+  }
+  return std::strcmp(name, found.name) < 0;
+}
+
+}  // namespace
+
+bool NameMatches(const char* pattern, const char* name, bool wildcards) {
+  // Iterative matching; on a mismatch the last * takes one more character.
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name) {
+    if (wildcards && *pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if ((wildcards && *pattern == '?') || (*pattern && FoldCase(*pattern) == FoldCase(*name))) {
+      ++pattern;
+      ++name;
+    } else if (starPattern) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (wildcards && *pattern == '*') ++pattern;
+  return *pattern == 0;
+}
+
+int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent) {
+  directory = -1;
+  const char* slash = std::strrchr(path, '/');
+  lastComponent = slash ? slash + 1 : path;
+  char part[FilePathCapacity + 1] = ".";
+  if (slash) {
+    // "/name" lies in the root directory; "a//b" in "a".
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length > FilePathCapacity) return ENAMETOOLONG;
+    std::memcpy(part, path, length);
+    part[length] = 0;
+  }
+  const int error = StepOpen(FileStep::Search, AT_FDCWD, part, O_RDONLY | O_DIRECTORY, 0, directory);
+  return error == ENOENT ? ENOTDIR : error;
+}
+
+int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found) {
+  found = FoundEntry{};
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    size_t count = 0;
+    if (const int error = StepReadDirectory(directory, buffer, sizeof buffer, count)) return error;
+    if (count == 0) return 0;
+    for (size_t at = 0; at < count;) {
+      dirent64 entry;
+      // Entries are packed at 8-byte steps, each no longer than its record.
+      std::memcpy(&entry, buffer + at, std::min(sizeof entry, count - at));
+      at += entry.d_reclen;
+      const char* name = entry.d_name;
+      if (IsDotOrDotDot(name) || (wildcards && name[0] == '.')) continue;
+      if (!NameMatches(pattern, name, wildcards)) continue;
+      const EntryKind kind = KindOf(directory, entry);
+      if (!Preferred(kind, name, found, pattern)) continue;
+      found.kind = kind;
+      const size_t length = std::min(std::strlen(name), static_cast<size_t>(FileNameCapacity));
+      std::memcpy(found.name, name, length);
+      found.name[length] = 0;
+      if (wildcards && kind == EntryKind::Ordinary) return 0;
+    }
+  }
+}
+
+void CloseDirectory(int directory) {
+  if (directory >= 0) close(directory);
+}

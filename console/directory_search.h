@@ -1,0 +1,33 @@
+#pragma once
+// Finding the directory entry a name means, with A to Z and a to z taken as equal.
+#include <cstdint>
+
+#include "file_system.h"
+
+enum class EntryKind : uint8_t {
+  None,      // nothing matches
+  Ordinary,  // a regular file, also when reached through a symbolic link
+  Other,     // a directory, device, FIFO, socket or dangling link
+};
+
+struct FoundEntry {
+  EntryKind kind = EntryKind::None;
+  char name[FileNameCapacity + 1] = {};
+};
+
+// Opens the directory part of path (the current directory when there is none) and
+// points lastComponent at the rest.  A missing directory gives ENOTDIR (path not found).
+int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent);
+
+// The entry a name means: among the matching entries an ordinary file wins, the one
+// spelled exactly, else the first in byte order; else the first other entry in byte
+// order.  With wildcards, * and ? in the pattern match any run and any one character,
+// and hidden entries (names beginning with '.') never match; the first ordinary file
+// found then ends the search.
+int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found);
+
+// Case-insensitive (A-Z only) comparison of a name with a pattern.
+bool NameMatches(const char* pattern, const char* name, bool wildcards);
+
+// Closes a directory opened by OpenDirectoryOf (no test seam, no result).
+void CloseDirectory(int directory);

@@ -1,0 +1,126 @@
+#include "file_steps.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// The test seam: per step, the errno value to fail with and how many to let pass first.
+struct StepFailure {
+  int errnoValue;
+  int after;
+};
+StepFailure StepFailures[FileStepCount] = {};
+
+int ErrnoOf(long result) { return result < 0 ? errno : 0; }
+
+}  // namespace
+
+void FailFileStep(FileStep step, int errnoValue, int after) {
+  StepFailures[static_cast<int>(step)] = {errnoValue, after};
+}
+
+void ClearFileStepFailures() {
+  for (StepFailure& failure : StepFailures) failure = {};
+}
+
+int TakeFileStepFailure(FileStep step) {
+  StepFailure& failure = StepFailures[static_cast<int>(step)];
+  if (failure.errnoValue == 0) return 0;
+  if (failure.after > 0) {
+    --failure.after;
+    return 0;
+  }
+  const int errnoValue = failure.errnoValue;
+  failure = {};
+  return errnoValue;
+}
+
+int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t mode, int& descriptor) {
+  descriptor = -1;
+  if (const int injected = TakeFileStepFailure(step)) return injected;
+  int result;
+  do result = openat(directory, name, flags | O_CLOEXEC, mode);
+  while (result < 0 && errno == EINTR);
+  if (result < 0) return errno;
+  descriptor = result;
+  return 0;
+}
+
+int StepStat(int directory, const char* name, struct stat& status, bool followLinks) {
+  return ErrnoOf(fstatat(directory, name, &status, followLinks ? 0 : AT_SYMLINK_NOFOLLOW));
+}
+
+int StepAccessForWriting(int directory, const char* name) {
+  if (const int injected = TakeFileStepFailure(FileStep::Access)) return injected;
+  return ErrnoOf(faccessat(directory, name, W_OK, AT_EACCESS));
+}
+
+int StepFchmod(int descriptor, mode_t mode) {
+  if (const int injected = TakeFileStepFailure(FileStep::Fchmod)) return injected;
+  return ErrnoOf(fchmod(descriptor, mode));
+}
+
+int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) {
+  written = 0;
+  if (const int injected = TakeFileStepFailure(FileStep::Write)) return injected;
+  ssize_t result;
+  do result = write(descriptor, bytes, count);
+  while (result < 0 && errno == EINTR);
+  if (result < 0) return errno;
+  written = static_cast<size_t>(result);
+  return 0;
+}
+
+int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
+  count = 0;
+  if (const int injected = TakeFileStepFailure(FileStep::Read)) return injected;
+  ssize_t result;
+  do result = read(descriptor, buffer, capacity);
+  while (result < 0 && errno == EINTR);
+  if (result < 0) return errno;
+  count = static_cast<size_t>(result);
+  return 0;
+}
+
+int StepFsync(FileStep step, int descriptor) {
+  if (const int injected = TakeFileStepFailure(step)) return injected;
+  int result;
+  do result = fsync(descriptor);
+  while (result < 0 && errno == EINTR);
+  return ErrnoOf(result);
+}
+
+int StepClose(int descriptor) {
+  // The descriptor is released even when the close reports a failure, so an injected
+  // failure still closes it.
+  const int injected = TakeFileStepFailure(FileStep::Close);
+  const int result = ErrnoOf(close(descriptor));
+  if (injected) return injected;
+  return result == EINTR ? 0 : result;
+}
+
+int StepRename(int directory, const char* from, const char* to) {
+  if (const int injected = TakeFileStepFailure(FileStep::Rename)) return injected;
+  return ErrnoOf(renameat(directory, from, directory, to));
+}
+
+int StepUnlink(int directory, const char* name) {
+  if (const int injected = TakeFileStepFailure(FileStep::Unlink)) return injected;
+  return ErrnoOf(unlinkat(directory, name, 0));
+}
+
+int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count) {
+  count = 0;
+  if (const int injected = TakeFileStepFailure(FileStep::Search)) return injected;
+  ssize_t result;
+  do result = getdents64(directory, buffer, capacity);
+  while (result < 0 && errno == EINTR);
+  if (result < 0) return errno;
+  count = static_cast<size_t>(result);
+  return 0;
+}

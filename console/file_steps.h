@@ -1,0 +1,25 @@
+#pragma once
+// The system calls of the file layer, one per FileStep, each consulting the test seam
+// first.  Each returns 0 or the errno value it failed with (EINTR already retried).
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include "file_system.h"
+
+// The errno value a test asked this step to fail with, or 0 (the request is used up).
+int TakeFileStepFailure(FileStep step);
+
+int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t mode, int& descriptor);
+int StepStat(int directory, const char* name, struct stat& status, bool followLinks);
+int StepAccessForWriting(int directory, const char* name);
+int StepFchmod(int descriptor, mode_t mode);
+int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written);
+int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count);
+int StepFsync(FileStep step, int descriptor);
+int StepClose(int descriptor);
+int StepRename(int directory, const char* from, const char* to);
+int StepUnlink(int directory, const char* name);
+// Reads directory entries into buffer; count 0 at the end.
+int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count);
