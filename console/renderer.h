@@ -12,20 +12,25 @@ struct OutputBuffer {
   int length = 0;
 };
 
-// What the renderer believes the terminal shows.
+// What the renderer believes the terminal shows.  A shown cell holds the character in
+// the form it was sent (codes that look the same share one code) and the colours it
+// was drawn in; the colours of a blank cell's foreground and blink do not show.
 struct TerminalView {
   Cell shown[ScreenRows][ScreenColumns];
   bool known[ScreenRows][ScreenColumns];  // false: the terminal shows something we never sent
   uint32_t clearCount = 0;                // the screen copy's clearCount last brought over
-  bool cursorKnown = false;
+  uint32_t repaintCount = 0;              // the screen copy's repaintCount last brought over
+  bool repaintWhole = false;              // forgotten: clear again (if the program cleared) and draw all
+  bool cursorKnown = false;               // false also after writing column 80 (pending wrap)
   uint8_t cursorColumn = 1, cursorRow = 1;
   bool attributeKnown = false;            // the terminal's current SGR state is `attribute`/`marks`
   uint8_t attribute = 7, marks = 0;
-  bool cursorShapeKnown = false;
-  uint8_t cursorStart = 0, cursorEnd = 0;
+  int8_t cursorVisible = -1;              // -1 unknown, 0 hidden, 1 shown
+  int8_t cursorShape = -1;                // -1 unknown, else the DECSCUSR number sent
+  bool charsetKnown = false;              // G0 is known to be `lineDrawingOn`
   bool lineDrawingOn = false;             // DEC Special Graphics selected in G0
+  bool autowrapOff = false;               // DECAWM reset (code page 437 terminals)
 };
-
 // At start: the terminal's content is unknown and nothing has been sent.
 void ResetTerminalView(TerminalView& view);
 // After a resize or a return from suspension: every touched cell is sent again.

@@ -1,0 +1,182 @@
+// Drawing cells: colours, character set, the glyph, and runs sent as REP or ECH.
+#include "render_painter.h"
+
+namespace {
+
+bool SameBackground(const Pen& a, const Pen& b) { return a.background == b.background; }
+
+// A shown cell from the view, as a pen.
+Pen ShownPen(const Cell& shown) { return PenOf(shown.attribute, shown.marks); }
+
+void Remember(Painter& p, int row, int column, uint8_t sameAs, const Pen& pen) {
+  p.view.shown[row][column] = Cell{sameAs, AttributeOf(pen), MarksOf(pen)};
+  p.view.known[row][column] = true;
+}
+
+// The cursor went right by n cells; after column 80 the terminal waits to wrap (or
+// has wrapped), so the cursor is not trusted there.
+void Advance(Painter& p, int n) {
+  const int column = p.view.cursorColumn + n;
+  if (column > ScreenColumns) {
+    p.view.cursorKnown = false;
+  } else {
+    p.view.cursorColumn = static_cast<uint8_t>(column);
+  }
+}
+
+void SelectCharset(Painter& p, const Glyph& g) {
+  TerminalView& v = p.view;
+  if (g.lineDrawing && !(v.charsetKnown && v.lineDrawingOn)) {
+    Emit(p, "\x1b(0", 3);
+    v.charsetKnown = v.lineDrawingOn = true;
+  } else if (g.needsAsciiSet && !(v.charsetKnown && !v.lineDrawingOn)) {
+    Emit(p, "\x1b(B", 3);
+    v.charsetKnown = true;
+    v.lineDrawingOn = false;
+  }
+}
+
+// Terminals that wrap at once after column 80 would scroll on the last cell: on them
+// the automatic wrap is switched off before anything is drawn.
+void PrepareToDraw(Painter& p) {
+  if (p.profile.charset != OutputCharset::Cp437 || p.view.autowrapOff) return;
+  Emit(p, "\x1b[?7l", 5);
+  p.view.autowrapOff = true;
+}
+
+void DrawCell(Painter& p, int row, int column) {
+  const Cell& want = p.screen.cells[row][column];
+  const Glyph& g = DesiredGlyph(p, row, column);
+  PrepareToDraw(p);
+  SelectCharset(p, g);
+  SetPen(p, PenOf(want.attribute, want.marks), g.blank);
+  Emit(p, reinterpret_cast<const char*>(g.bytes), g.length);
+  Pen storage;
+  Remember(p, row, column, g.sameAs, *CurrentPen(p, storage));
+  Advance(p, 1);
+}
+
+int RepeatLength(int n) { return 3 + (n > 1 ? DigitCount(n) : 0); }
+
+// The last column after `column` up to which every cell shows, or may be written as,
+// the same glyph in the current pen, ending on a cell that needs drawing; or `column`.
+int RunEnd(const Painter& p, int row, int column, const Glyph& g, const Pen& pen) {
+  int last = column;
+  for (int next = column + 1; next < ScreenColumns; ++next) {
+    const Cell& want = p.screen.cells[row][next];
+    if (!(want.marks & MarkTouched)) break;
+    const Glyph& other = DesiredGlyph(p, row, next);
+    if (other.sameAs != g.sameAs) break;
+    const Pen wantPen = PenOf(want.attribute, want.marks);
+    if (g.blank ? !SameBackground(wantPen, pen) : !(wantPen == pen)) break;
+    if (NeedsDraw(p, row, next)) last = next;
+  }
+  return last;
+}
+
+// A run of blanks erased with ECH: worth it when that and the move after it beat
+// writing the blanks and moving from their end.  Returns the column after the run, or
+// -1 when the blanks are better written.
+int EraseRun(Painter& p, int row, int column) {
+  const Cell& want = p.screen.cells[row][column];
+  const Pen wantPen = PenOf(want.attribute, want.marks);
+  const int last = RunEnd(p, row, column, DesiredGlyph(p, row, column), wantPen);
+  const int n = last - column + 1;
+  const int next = NextToDraw(p, row, last + 1);
+  ByteRun colour;
+  Pen storage;
+  const Pen* pen = CurrentPen(p, storage);
+  AppendPenChange(colour, pen, wantPen, true);
+  const int erase = colour.length + RepeatLength(n) + (next >= 0 ? MoveCost(p, true, column, row, next, row) : 0);
+  const int rest = n - 1;
+  const int restBytes = rest == 0 ? 0 : p.profile.repeatCharacter && RepeatLength(rest) < rest ? RepeatLength(rest) : rest;
+  const int write =
+      colour.length + 1 + restBytes + (next >= 0 ? MoveCost(p, last + 1 < ScreenColumns, last + 1, row, next, row) : 0);
+  if (erase >= write) return -1;
+  PrepareToDraw(p);
+  SetPen(p, wantPen, true);
+  ByteRun sequence;
+  sequence.Add("\x1b[");
+  if (n > 1) sequence.AddNumber(n);
+  sequence.Add('X');
+  Emit(p, sequence);
+  const Pen drawn = *CurrentPen(p, storage);
+  for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile.charset).sameAs, drawn);
+  return last + 1;
+}
+
+}  // namespace
+
+void Emit(Painter& p, const char* bytes, int length) {
+  OutputBuffer& out = p.out;
+  for (int i = 0; i < length && out.length < static_cast<int>(sizeof out.bytes); ++i) out.bytes[out.length++] = bytes[i];
+}
+
+const Glyph& DesiredGlyph(const Painter& p, int row, int column) {
+  return GlyphOf(p.screen.cells[row][column].character, p.profile.charset);
+}
+
+bool NeedsDraw(const Painter& p, int row, int column) {
+  const Cell& want = p.screen.cells[row][column];
+  if (!(want.marks & MarkTouched)) return false;
+  if (!p.view.known[row][column]) return true;
+  const Cell& shown = p.view.shown[row][column];
+  const Glyph& g = DesiredGlyph(p, row, column);
+  if (g.sameAs != shown.character) return true;
+  const Pen wantPen = PenOf(want.attribute, want.marks);
+  const Pen shownPen = ShownPen(shown);
+  return g.blank ? !SameBackground(wantPen, shownPen) : !(wantPen == shownPen);
+}
+
+int NextToDraw(const Painter& p, int row, int column) {
+  for (; column < ScreenColumns; ++column)
+    if (NeedsDraw(p, row, column)) return column;
+  return -1;
+}
+
+const Pen* CurrentPen(const Painter& p, Pen& storage) {
+  if (!p.view.attributeKnown) return nullptr;
+  storage = PenOf(p.view.attribute, p.view.marks);
+  return &storage;
+}
+
+bool PenDraws(const Painter& p, const Pen& want, bool blank) {
+  Pen storage;
+  const Pen* pen = CurrentPen(p, storage);
+  if (!pen) return false;
+  return blank ? SameBackground(*pen, want) : *pen == want;
+}
+
+void SetPen(Painter& p, const Pen& want, bool blank) {
+  Pen storage;
+  const Pen* pen = CurrentPen(p, storage);
+  ByteRun sequence;
+  const Pen after = AppendPenChange(sequence, pen, want, blank);
+  Emit(p, sequence);
+  p.view.attributeKnown = true;
+  p.view.attribute = AttributeOf(after);
+  p.view.marks = MarksOf(after);
+}
+
+int DrawRun(Painter& p, int row, int column) {
+  const Glyph& g = DesiredGlyph(p, row, column);
+  if (g.blank && p.profile.eraseInBackground && p.profile.eraseCharacters) {
+    const int after = EraseRun(p, row, column);
+    if (after >= 0) return after;
+  }
+  DrawCell(p, row, column);
+  if (!p.profile.repeatCharacter || column + 1 >= ScreenColumns) return column + 1;
+  Pen storage;
+  const int last = RunEnd(p, row, column, g, *CurrentPen(p, storage));
+  const int n = last - column;
+  if (n == 0 || n * g.length <= RepeatLength(n)) return column + 1;
+  ByteRun sequence;
+  sequence.Add("\x1b[");
+  if (n > 1) sequence.AddNumber(n);
+  sequence.Add('b');
+  Emit(p, sequence);
+  const Pen drawn = *CurrentPen(p, storage);
+  for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs, drawn);
+  Advance(p, n);
+  return last + 1;
+}

@@ -1,0 +1,128 @@
+// A frame: the cursor hidden first if it is to be hidden, a clear if the program
+// cleared, every cell that differs, then the cursor's place, visibility and shape.
+#include "renderer.h"
+
+#include "render_painter.h"
+
+namespace {
+
+void EmitText(Painter& p, const char* text) {
+  int length = 0;
+  while (text[length]) ++length;
+  Emit(p, text, length);
+}
+
+void AppendText(OutputBuffer& out, const char* text) {
+  for (; *text && out.length < static_cast<int>(sizeof out.bytes); ++text) out.bytes[out.length++] = *text;
+}
+
+// The terminal's clear, in the clear's background where the terminal erases in it;
+// elsewhere in the terminal's own background, and the cells that differ are drawn.
+void Clear(Painter& p) {
+  const Pen cleared = PenOf(p.screen.clearAttribute, p.screen.clearMarks);
+  Pen want;
+  if (p.profile.eraseInBackground) want.background = cleared.background;
+  SetPen(p, want, true);
+  EmitText(p, "\x1b[H\x1b[2J");
+  TerminalView& v = p.view;
+  const Cell blank{GlyphOf(32, p.profile.charset).sameAs, v.attribute, v.marks};
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns; ++column) {
+      v.shown[row][column] = blank;
+      v.known[row][column] = true;
+    }
+  v.cursorKnown = true;
+  v.cursorColumn = v.cursorRow = 1;
+  v.clearCount = p.screen.clearCount;
+}
+
+void ShowCursorShape(Painter& p) {
+  const ScreenCopy& s = p.screen;
+  TerminalView& v = p.view;
+  if (!p.profile.linuxConsole) {
+    const int8_t shape = s.cursorStart >= 6 ? 3 : 1;  // blinking underline, blinking block
+    if (v.cursorShape != shape) {
+      EmitText(p, shape == 3 ? "\x1b[3 q" : "\x1b[1 q");
+      v.cursorShape = shape;
+    }
+  }
+  if (v.cursorVisible != 1) {
+    EmitText(p, "\x1b[?25h");
+    v.cursorVisible = 1;
+  }
+}
+
+}  // namespace
+
+void ResetTerminalView(TerminalView& view) { view = TerminalView{}; }
+
+void ForgetTerminalView(TerminalView& view) {
+  for (auto& row : view.known)
+    for (bool& known : row) known = false;
+  view.repaintWhole = true;
+  view.cursorKnown = false;
+  view.attributeKnown = false;
+  view.cursorVisible = -1;
+  view.cursorShape = -1;
+  view.charsetKnown = false;
+  view.autowrapOff = false;
+}
+
+void RenderFrame(const ScreenCopy& screen, TerminalView& view, const TerminalProfile& profile, OutputBuffer& out) {
+  Painter p{screen, view, profile, out};
+  if (screen.repaintCount != view.repaintCount) {
+    ForgetTerminalView(view);
+    view.repaintCount = screen.repaintCount;
+  }
+  const bool hidden = screen.cursorShapeSet && CursorHidden(screen);
+  if (hidden && view.cursorVisible != 0) {  // before drawing, so the cursor never runs along
+    EmitText(p, "\x1b[?25l");
+    view.cursorVisible = 0;
+  }
+  if (screen.clearCount != view.clearCount || (view.repaintWhole && screen.clearCount > 0)) Clear(p);
+  view.repaintWhole = false;
+
+  bool drawn = screen.clearCount > 0;
+  for (int row = 0; row < ScreenRows; ++row) {
+    for (int column = 0; column < ScreenColumns;) {
+      if (!NeedsDraw(p, row, column)) {
+        drawn = drawn || (screen.cells[row][column].marks & MarkTouched);
+        ++column;
+        continue;
+      }
+      drawn = true;
+      MoveCursor(p, column, row);
+      column = DrawRun(p, row, column);
+    }
+  }
+  // Before the program draws anything the cursor stays where the shell left it.
+  if (drawn) MoveCursor(p, screen.cursorColumn - 1, screen.cursorRow - 1);
+  if (screen.cursorShapeSet && !hidden) ShowCursorShape(p);
+}
+
+void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {
+  if (profile.linuxConsole) {
+    if (hertz > 0) {
+      ByteRun pitch;
+      pitch.Add("\x1b[10;");
+      pitch.AddNumber(hertz);
+      pitch.Add("]\x1b[11;50]");
+      pitch.Add('\0');
+      AppendText(out, pitch.bytes);
+    } else {
+      AppendText(out, "\x1b[10]\x1b[11]");
+    }
+  }
+  AppendText(out, "\a");
+}
+
+void RenderRestore(const TerminalProfile& profile, OutputBuffer& out) {
+  AppendText(out, "\x1b[m");
+  if (profile.charset == OutputCharset::LineDrawing) AppendText(out, "\x1b(B");
+  if (profile.charset == OutputCharset::Cp437) AppendText(out, "\x1b[?7h");
+  AppendText(out, "\x1b[?25h");
+  if (profile.linuxConsole)
+    AppendText(out, "\x1b[10]\x1b[11]");
+  else
+    AppendText(out, "\x1b[0 q");
+}
