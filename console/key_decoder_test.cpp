@@ -1,0 +1,387 @@
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// The device keeps the decoder between reads and may copy it: it must stay plain data.
+static_assert(std::is_trivially_copyable_v<KeyDecoder>);
+
+namespace {
+
+#define ESC "\x1b"
+
+// What the user typed: runs of bytes; between runs, and after the last, the Esc wait
+// runs out (the device calls KeyDecoderTimeout only while the decoder is waiting).
+struct KeyCase {
+  std::string name;
+  std::vector<std::string> runs;
+  std::vector<int> codes;
+  InputCharset charset = InputCharset::Utf8;
+  // The input is one escape sequence: the decoder waits after every byte but its last.
+  bool oneSequence = false;
+};
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string text;
+  for (const int b : bytes) text.push_back(static_cast<char>(b));
+  return text;
+}
+
+// 0 then an extended code, prefixed to the codes that follow.
+std::vector<int> X(int code, std::vector<int> then = {}) {
+  std::vector<int> codes = {0, code};
+  codes.insert(codes.end(), then.begin(), then.end());
+  return codes;
+}
+
+// A complete sequence that means one extended key.
+KeyCase Seq(const char* name, std::string bytes, int code) {
+  return {name, {std::move(bytes)}, X(code), InputCharset::Utf8, true};
+}
+
+std::vector<KeyCase> Cases() {
+  std::vector<KeyCase> cases = {
+      // Plain ASCII, and the bytes the PC gives another code.
+      {"Printable", {"aZ~ 0"}, {'a', 'Z', '~', ' ', '0'}},
+      {"CtrlLetters", {Bytes({1, 3, 17, 19, 26})}, {1, 3, 17, 19, 26}},
+      {"TabAndCtrlJ", {"\t\n"}, {9, 10}},
+      {"Enter", {"\r"}, {13}},
+      {"BackspaceAsDel", {"\x7f"}, {8}},
+      {"BackspaceAsBs", {"\b"}, {8}},
+      {"BreakKeyByte", {Bytes({28})}, {3}},
+      {"CtrlAtIsZeroThenThree", {Bytes({0, 'a'})}, {0, 3, 'a'}},
+      {"OtherControls", {Bytes({29, 30, 31, 7})}, {29, 30, 31, 7}},
+
+      // Esc alone and Esc with another byte.
+      {"LoneEsc", {ESC}, {27}},
+      {"EscThenLetterAfterWait", {ESC, "a"}, {27, 'a'}},
+      {"EscEsc", {ESC ESC}, {27, 27}},
+      {"EscEscArrow", {ESC ESC "[A"}, {27, 0, 72}},
+      Seq("AltM", ESC "m", 50),
+      Seq("AltOne", ESC "1", 120),
+      Seq("AltNine", ESC "9", 128),
+      Seq("AltZero", ESC "0", 129),
+      Seq("AltMinus", ESC "-", 130),
+      Seq("AltEquals", ESC "=", 131),
+      {"AltThenTyping", {ESC "xy"}, X(45, {'y'})},
+      {"EscComma", {ESC ","}, {27, ','}},
+      {"EscEnter", {ESC "\r"}, {27, 13}},
+      {"EscDel", {ESC "\x7f"}, {27, 8}},
+      {"EscCtrlAt", {Bytes({27, 0})}, {27, 0, 3}},
+      {"EscUtf8", {ESC "\xc3\xa9"}, {27, 130}},
+
+      // Sequences cut by the wait mean their bytes alone.
+      {"CutCsi", {ESC "["}, {27, '['}},
+      {"CutSs3IsAltO", {ESC "O"}, X(24)},
+      {"CutSs3WithDigit", {ESC "O5"}, X(24, {'5'})},
+      {"CutCsiParameters", {ESC "[1;"}, {27, '[', '1', ';'}},
+      {"CutLinuxCsi", {ESC "[["}, {27, '[', '['}},
+      {"CutThenFinalLetter", {ESC "[", "A"}, {27, '[', 'A'}},
+      {"CutThenArrow", {ESC "[1", ESC "[B"}, {27, '[', '1', 0, 80}},
+
+      // Cursor and editing keys in all their forms.
+      Seq("CsiUp", ESC "[A", 72), Seq("CsiDown", ESC "[B", 80),
+      Seq("CsiRight", ESC "[C", 77), Seq("CsiLeft", ESC "[D", 75),
+      Seq("Ss3Up", ESC "OA", 72), Seq("Ss3Down", ESC "OB", 80),
+      Seq("Ss3Right", ESC "OC", 77), Seq("Ss3Left", ESC "OD", 75),
+      Seq("CsiHome", ESC "[H", 71), Seq("Ss3Home", ESC "OH", 71),
+      Seq("Home1", ESC "[1~", 71), Seq("Home7", ESC "[7~", 71),
+      Seq("CsiEnd", ESC "[F", 79), Seq("Ss3End", ESC "OF", 79),
+      Seq("End4", ESC "[4~", 79), Seq("End8", ESC "[8~", 79),
+      Seq("Insert", ESC "[2~", 82), Seq("Delete", ESC "[3~", 83),
+      Seq("PageUp", ESC "[5~", 73), Seq("PageDown", ESC "[6~", 81),
+      Seq("BbsEnd", ESC "[K", 79), Seq("BbsPageUp", ESC "[V", 73),
+      Seq("BbsPageDown", ESC "[U", 81), Seq("BbsInsert", ESC "[@", 82),
+      Seq("ShiftTab", ESC "[Z", 15),
+
+      // Function keys.
+      Seq("F1Ss3", ESC "OP", 59), Seq("F2Ss3", ESC "OQ", 60),
+      Seq("F3Ss3", ESC "OR", 61), Seq("F4Ss3", ESC "OS", 62),
+      Seq("F1Vt", ESC "[11~", 59), Seq("F2Vt", ESC "[12~", 60),
+      Seq("F3Vt", ESC "[13~", 61), Seq("F4Vt", ESC "[14~", 62),
+      Seq("F1Linux", ESC "[[A", 59), Seq("F2Linux", ESC "[[B", 60),
+      Seq("F3Linux", ESC "[[C", 61), Seq("F4Linux", ESC "[[D", 62),
+      Seq("F5Linux", ESC "[[E", 63), Seq("F5", ESC "[15~", 63),
+      Seq("F6", ESC "[17~", 64), Seq("F7", ESC "[18~", 65), Seq("F8", ESC "[19~", 66),
+      Seq("F9", ESC "[20~", 67), Seq("F10", ESC "[21~", 68),
+      Seq("F11", ESC "[23~", 133), Seq("F12", ESC "[24~", 134),
+
+      // xterm's modifiers: m = 1 + Shift 1 + Alt 2 + Ctrl 4.
+      Seq("ShiftF1", ESC "[1;2P", 84), Seq("AltF1", ESC "[1;3P", 104),
+      Seq("CtrlF1", ESC "[1;5P", 94), Seq("ShiftF4", ESC "[1;2S", 87),
+      Seq("ShiftF5", ESC "[15;2~", 88), Seq("CtrlF10", ESC "[21;5~", 103),
+      Seq("AltF10", ESC "[21;3~", 113), Seq("ShiftF11", ESC "[23;2~", 135),
+      Seq("ShiftF12", ESC "[24;2~", 136), Seq("CtrlF11", ESC "[23;5~", 137),
+      Seq("CtrlF12", ESC "[24;5~", 138), Seq("AltF11", ESC "[23;3~", 139),
+      Seq("AltF12", ESC "[24;3~", 140),
+      Seq("CtrlLeft", ESC "[1;5D", 115), Seq("CtrlRight", ESC "[1;5C", 116),
+      Seq("CtrlEnd", ESC "[1;5F", 117), Seq("CtrlEndVt", ESC "[4;5~", 117),
+      Seq("CtrlPageDown", ESC "[6;5~", 118), Seq("CtrlHome", ESC "[1;5H", 119),
+      Seq("CtrlHomeVt", ESC "[1;5~", 119), Seq("CtrlPageUp", ESC "[5;5~", 132),
+      Seq("CtrlUp", ESC "[1;5A", 141), Seq("CtrlDown", ESC "[1;5B", 145),
+      Seq("CtrlUpSs3Modified", ESC "O1;5A", 141),
+      // Combinations: the strongest modifier the PC has a code for, else the key alone.
+      Seq("ShiftCtrlUp", ESC "[1;6A", 141), Seq("AltCtrlF1", ESC "[1;7P", 94),
+      Seq("ShiftAltF1", ESC "[1;4P", 104), Seq("AllThreeUp", ESC "[1;8A", 141),
+      Seq("ShiftUpIsUp", ESC "[1;2A", 72), Seq("AltUpIsUp", ESC "[1;3A", 72),
+      Seq("CtrlInsertIsInsert", ESC "[2;5~", 82), Seq("MetaF1IsAlt", ESC "[1;9P", 104),
+      Seq("ModifierOneIsNone", ESC "[1;1B", 80), Seq("EmptyFirstParameter", ESC "[;5A", 141),
+      Seq("ShiftTabWithCtrl", ESC "[1;5Z", 15),
+      // Older xterm and Konsole: the modifier as the only parameter.
+      Seq("OldShiftF1", ESC "O2P", 84), Seq("OldCtrlUp", ESC "[5A", 141),
+      Seq("OldCtrlUpSs3", ESC "O5A", 141),
+
+      // rxvt.
+      Seq("RxvtShiftUp", ESC "[a", 72), Seq("RxvtShiftDown", ESC "[b", 80),
+      Seq("RxvtShiftRight", ESC "[c", 77), Seq("RxvtShiftLeft", ESC "[d", 75),
+      Seq("RxvtCtrlUp", ESC "Oa", 141), Seq("RxvtCtrlDown", ESC "Ob", 145),
+      Seq("RxvtCtrlRight", ESC "Oc", 116), Seq("RxvtCtrlLeft", ESC "Od", 115),
+      Seq("RxvtCtrlHome", ESC "[7^", 119), Seq("RxvtCtrlEnd", ESC "[8^", 117),
+      Seq("RxvtCtrlPageUp", ESC "[5^", 132), Seq("RxvtCtrlPageDown", ESC "[6^", 118),
+      Seq("RxvtCtrlF1", ESC "[11^", 94), Seq("RxvtCtrlF12", ESC "[24^", 138),
+      Seq("RxvtShiftF1", ESC "[11$", 84), Seq("RxvtShiftF11", ESC "[23$", 135),
+      Seq("RxvtShiftF3", ESC "[25~", 86), Seq("RxvtShiftF10", ESC "[34~", 93),
+      Seq("RxvtCtrlShiftF3", ESC "[25^", 96), Seq("RxvtCtrlShiftF1", ESC "[11@", 94),
+      Seq("RxvtShiftInsert", ESC "[2$", 82), Seq("RxvtCtrlDelete", ESC "[3^", 83),
+
+      // The keypad in application mode types plain characters.
+      {"KeypadEnter", {ESC "OM"}, {13}, InputCharset::Utf8, true},
+      {"KeypadDigits", {ESC "Op" ESC "Oy"}, {'0', '9'}},
+      {"KeypadPlus", {ESC "Ok"}, {'+'}, InputCharset::Utf8, true},
+
+      // Complete sequences that mean no key vanish whole and eat nothing after them.
+      {"UnknownLetter", {ESC "[xa"}, {'a'}},
+      {"UnknownNumber", {ESC "[99~b"}, {'b'}},
+      {"NoNumberTilde", {ESC "[~c"}, {'c'}},
+      {"BracketedPaste", {ESC "[200~d" ESC "[201~"}, {'d'}},
+      {"DeviceAttributes", {ESC "[?1;2ce"}, {'e'}},
+      {"ThreeParameters", {ESC "[1;2;3Af"}, {'f'}},
+      {"ModifyOtherKeys", {ESC "[27;5;9~g"}, {'g'}},
+      {"Intermediate", {ESC "[2 qh"}, {'h'}},
+      {"KeypadBegin", {ESC "[1;5Ei"}, {'i'}},
+      {"UnknownSs3", {ESC "Ozj"}, {'j'}},
+      {"UnknownLinuxCsi", {ESC "[[Fk"}, {'k'}},
+      {"FocusIn", {ESC "[Il"}, {'l'}},
+      {"FirstParameterNotOne", {ESC "[2;5Am"}, {'m'}},
+      {"ModifierZero", {ESC "[1;0An"}, {'n'}},
+      {"ModifierTooLarge", {ESC "[1;17Ao"}, {'o'}},
+      {"KeyNumberOverflow", {ESC "[4294967298~p"}, {'p'}},
+      {"ModifierOverflow", {ESC "[1;4294967302Aq"}, {'q'}},
+      {"UnknownThenArrow", {ESC "[x" ESC "[A"}, X(72)},
+
+      // A byte that cannot go on ends the sequence: its bytes alone, then that byte.
+      {"CsiBrokenByEnter", {ESC "[1\r"}, {27, '[', '1', 13}},
+      {"CsiBrokenByEsc", {ESC "[" ESC "[A"}, {27, '[', 0, 72}},
+      {"Ss3BrokenByEsc", {ESC "O" ESC}, X(24, {27})},
+      {"Ss3BrokenBySpace", {ESC "O "}, X(24, {' '})},
+      {"CsiBrokenByUtf8", {ESC "[\xc3\xa9"}, {27, '[', 130}},
+      {"LinuxCsiBrokenByEnter", {ESC "[[\r"}, {27, '[', '[', 13}},
+      {"CsiBrokenByCtrlAt", {Bytes({27, '[', '1', ';', '5', 0})}, {27, '[', '1', ';', '5', 0, 3}},
+
+      // Longer than the decoder holds: dropped whole, however it ends.
+      {"LongestThatFits", {ESC "[" + std::string(29, '0') + "1A"}, X(72)},
+      {"TooLongFinal", {ESC "[" + std::string(30, '0') + "1Ab"}, {'b'}},
+      {"TooLongCut", {ESC "[" + std::string(100, '1')}, {}},
+      {"TooLongBroken", {ESC "[" + std::string(100, ';') + "\rc"}, {13, 'c'}},
+      {"CutLongestThatFits", {ESC "[" + std::string(30, '1')},
+       [] {
+         std::vector<int> codes = {27, '['};
+         codes.insert(codes.end(), 30, '1');
+         return codes;
+       }()},
+
+      // UTF-8.
+      {"Utf8CCedilla", {"\xc3\x87"}, {128}},
+      {"Utf8EAcute", {"a\xc3\xa9" "b"}, {'a', 130, 'b'}},
+      {"Utf8YDiaeresis", {"\xc3\xbf"}, {152}},
+      {"Utf8LightShade", {"\xe2\x96\x91"}, {176}},
+      {"Utf8BlackSquare", {"\xe2\x96\xa0"}, {254}},
+      {"Utf8NoBreakSpace", {"\xc2\xa0"}, {}},
+      {"Utf8SmileGlyph", {"\xe2\x98\xba"}, {}},
+      {"Utf8HouseGlyph", {"\xe2\x8c\x82"}, {}},
+      {"Utf8Euro", {"\xe2\x82\xac"}, {}},
+      {"Utf8Emoji", {"\xf0\x9f\x98\x80" "x"}, {'x'}},
+      {"Utf8OverlongCCedilla", {"\xe0\x83\x87"}, {}},
+      {"Utf8OverlongA", {"\xc1\x81"}, {}},
+      {"Utf8StrayContinuation", {"\xa9" "x"}, {'x'}},
+      {"Utf8CutByAscii", {"\xc3" "a"}, {'a'}},
+      {"Utf8CutByEsc", {"\xc3" ESC "[A"}, X(72)},
+      {"Utf8CutByLead", {"\xe2\x96\xc3\xa9"}, {130}},
+      {"Utf8NeverLead", {"\xf5\x80\xff" "y"}, {'y'}},
+      {"Utf8ControlPictureDropped", {"\xe2\x99\xa5"}, {}},
+
+      // The other two charsets.
+      {"Cp437High", {"\x80\xe9\xfe"}, {128, 233, 254}, InputCharset::Cp437},
+      {"Cp437ByteFF", {"\xff" "a"}, {'a'}, InputCharset::Cp437},
+      {"Cp437Utf8BytesAsTwo", {"\xc3\xa9"}, {195, 169}, InputCharset::Cp437},
+      {"Cp437ArrowStillWorks", {ESC "[A\x81"}, X(72, {129}), InputCharset::Cp437},
+      {"AsciiDropsHigh", {"a\x80\xc3\xa9\xff" "b"}, {'a', 'b'}, InputCharset::Ascii},
+      {"AsciiAltLetter", {ESC "q"}, X(16), InputCharset::Ascii},
+  };
+
+  // Alt with every letter, in either case, by the rows of the PC keyboard.
+  const struct {
+    const char* letters;
+    int firstScanCode;
+  } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+  for (const auto& row : rows) {
+    for (int i = 0; row.letters[i] != 0; ++i) {
+      for (const bool upper : {false, true}) {
+        const char letter = static_cast<char>(upper ? row.letters[i] - 32 : row.letters[i]);
+        cases.push_back({std::string("Alt") + (upper ? "Upper" : "Lower") + letter,
+                         {std::string(ESC) + letter}, X(row.firstScanCode + i), InputCharset::Utf8,
+                         letter != 'O'});  // Esc O waits for the rest of an SS3 sequence
+      }
+    }
+  }
+  return cases;
+}
+
+// One step the device takes: a byte read, or (-1) the Esc wait running out.
+constexpr int WaitRunsOut = -1;
+
+std::vector<int> Steps(const KeyCase& c) {
+  std::vector<int> steps;
+  for (const std::string& run : c.runs) {
+    for (const char b : run) steps.push_back(static_cast<uint8_t>(b));
+    steps.push_back(WaitRunsOut);
+  }
+  return steps;
+}
+
+void Take(KeyDecoder& decoder, int step) {
+  if (step == WaitRunsOut) {
+    if (KeyDecoderWaiting(decoder)) KeyDecoderTimeout(decoder);
+    return;
+  }
+  ASSERT_GE(KeyDecoderRoom(decoder), KeyDecoderRoomPerByte);
+  FeedKeyByte(decoder, static_cast<uint8_t>(step));
+}
+
+void Drain(KeyDecoder& decoder, std::vector<int>& codes) {
+  uint8_t code = 0;
+  while (NextKeyCode(decoder, code)) codes.push_back(code);
+}
+
+class KeyDecoderCase : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDecoderCase, FedWhole) {
+  const KeyCase& c = GetParam();
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, c.charset);
+  for (const int step : Steps(c)) Take(decoder, step);
+  std::vector<int> codes;
+  Drain(decoder, codes);
+  EXPECT_EQ(codes, c.codes);
+  EXPECT_FALSE(KeyDecoderWaiting(decoder));
+}
+
+// Codes taken after every byte, as the device does between reads.
+TEST_P(KeyDecoderCase, FedByteByByte) {
+  const KeyCase& c = GetParam();
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, c.charset);
+  std::vector<int> codes;
+  for (const int step : Steps(c)) {
+    Take(decoder, step);
+    Drain(decoder, codes);
+  }
+  EXPECT_EQ(codes, c.codes);
+}
+
+// Split in two reads at every byte; the decoder is kept by copy between them.
+TEST_P(KeyDecoderCase, SplitAtEveryByte) {
+  const KeyCase& c = GetParam();
+  const std::vector<int> steps = Steps(c);
+  for (size_t split = 1; split < steps.size(); ++split) {
+    KeyDecoder first;
+    ResetKeyDecoder(first, c.charset);
+    std::vector<int> codes;
+    for (size_t i = 0; i < split; ++i) Take(first, steps[i]);
+    Drain(first, codes);
+    KeyDecoder kept = first;
+    for (size_t i = split; i < steps.size(); ++i) Take(kept, steps[i]);
+    Drain(kept, codes);
+    EXPECT_EQ(codes, c.codes) << "split after " << split << " steps";
+  }
+}
+
+class KeyDecoderSequence : public testing::TestWithParam<KeyCase> {};
+
+// Inside one sequence the decoder waits and gives nothing until the last byte.
+TEST_P(KeyDecoderSequence, WaitsUntilItsLastByte) {
+  const KeyCase& c = GetParam();
+  const std::string& bytes = c.runs.front();
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, c.charset);
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    FeedKeyByte(decoder, static_cast<uint8_t>(bytes[i]));
+    EXPECT_TRUE(KeyDecoderWaiting(decoder)) << "after byte " << i;
+    EXPECT_EQ(KeyDecoderRoom(decoder), static_cast<int>(sizeof(decoder.queue))) << "after byte " << i;
+  }
+  FeedKeyByte(decoder, static_cast<uint8_t>(bytes.back()));
+  EXPECT_FALSE(KeyDecoderWaiting(decoder));
+}
+
+std::string CaseName(const testing::TestParamInfo<KeyCase>& param) { return param.param.name; }
+
+std::vector<KeyCase> SequenceCases() {
+  std::vector<KeyCase> sequences;
+  for (const KeyCase& c : Cases())
+    if (c.oneSequence) sequences.push_back(c);
+  return sequences;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderCase, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderSequence, testing::ValuesIn(SequenceCases()), CaseName);
+
+TEST(KeyDecoder, ResetForgetsUnfinishedInput) {
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  for (const char b : std::string(ESC "[1;\xc3")) FeedKeyByte(decoder, static_cast<uint8_t>(b));
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  EXPECT_FALSE(KeyDecoderWaiting(decoder));
+  FeedKeyByte(decoder, 0xC3);
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  FeedKeyByte(decoder, 0xA9);  // a continuation with nothing to continue
+  FeedKeyByte(decoder, 'A');
+  std::vector<int> codes;
+  Drain(decoder, codes);
+  EXPECT_EQ(codes, std::vector<int>({'A'}));
+}
+
+// Keys typed ahead faster than they are taken: the ring wraps and keeps their order,
+// and an extended key is never split by a full queue.
+TEST(KeyDecoder, QueueKeepsOrderAcrossTheRing) {
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  std::vector<int> codes;
+  std::vector<int> expected;
+  int typed = 0;
+  for (int round = 0; round < 40; ++round) {
+    // A letter, then Ctrl+@ (0 then 3), as long as the decoder has room.
+    while (KeyDecoderRoom(decoder) >= KeyDecoderRoomPerByte) {
+      if (typed % 2 == 0) {
+        const uint8_t letter = static_cast<uint8_t>('a' + (typed / 2) % 26);
+        FeedKeyByte(decoder, letter);
+        expected.push_back(letter);
+      } else {
+        FeedKeyByte(decoder, 0);
+        expected.insert(expected.end(), {0, 3});
+      }
+      ++typed;
+    }
+    uint8_t code = 0;
+    for (int i = 0; i < 101 && NextKeyCode(decoder, code); ++i) codes.push_back(code);
+  }
+  Drain(decoder, codes);
+  EXPECT_EQ(codes, expected);
+}
+
+}  // namespace
