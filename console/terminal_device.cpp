@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <strings.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,12 +37,14 @@ bool BreakCheckingOn = true;
 bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
 uint32_t RepaintsDone = 0;      // the screen copy's repaintCount last drawn
 bool Ended = false;             // the device's end has restored the terminal
+bool InExit = false;            // in the exit handler, where exit may not be called again
 
 // The terminal went away (window closed, link dropped): restore what still can be,
 // and end without spinning on a dead descriptor.
 [[noreturn]] void TerminalGone() {
   Ended = true;
   RestoreTerminal();
+  if (InExit) _exit(129);
   std::exit(129);
 }
 
@@ -205,10 +208,12 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
   std::exit(status);
 }
 
-// A program that returns from main instead of ending through the console still
-// leaves the terminal as found.
+// A program that returns from main (or calls exit) instead of ending through the
+// console still has its screen drawn and the terminal left as found.
 void RestoreAtExit() {
   if (Ended) return;
+  InExit = true;
+  SendFrame(Screen, -1);
   Ended = true;
   RestoreTerminal();
 }

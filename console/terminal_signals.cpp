@@ -99,7 +99,12 @@ void InstallTerminalSignals(int ttyFd) {
   }
   // Restarted system calls keep file operations elsewhere free of EINTR; the key read
   // polls, which a signal always interrupts.
-  for (int sig : EndingSignals) SetAction(sig, OnSignal, SA_RESTART);
+  // A signal ignored from the start (nohup) stays ignored.
+  for (int sig : EndingSignals) {
+    struct sigaction found {};
+    if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
+    SetAction(sig, OnSignal, SA_RESTART);
+  }
   for (int sig : NotedSignals) SetAction(sig, OnSignal, SA_RESTART);
   for (int sig : IgnoredSignals) SetAction(sig, SIG_IGN, 0);
   stack_t stack{};

@@ -1,0 +1,93 @@
+// A small program on the console for the terminal tests, its behaviour chosen by its
+// arguments: console_demo MODE [break-off] [number]
+//   wait       draws a screen, waits for one key, ends with status 0
+//   echo-keys  shows the codes of the keys it reads on row 2; "q" ends it
+//   draw-loop  draws without end (a break ends it at the next PutText)
+//   pause      pauses for number milliseconds (default 3000), then waits for a key
+//   report     ends through the run-time error report for error 5
+//   crash      raises signal number (default SIGSEGV)
+//   return     draws and returns from main without ending through the console
+// Row 1 always says "demo MODE ready" once the screen is drawn.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "check_io.h"
+#include "console.h"
+
+namespace {
+
+ShortString Number(long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%ld", value);
+  return ShortString(text);
+}
+
+void DrawScreen(const char* mode) {
+  SetBackground(1);
+  SetForeground(15);
+  ClearScreen();
+  PutText("demo ");
+  PutText(mode);
+  PutText(" ready");
+  SetForeground(14);
+  PlaceCursor(1, 25);
+  PutText("bottom row");
+  PlaceCursor(71, 12);
+  PutText("right edge");
+  SetForeground(7);
+  PlaceCursor(1, 2);
+}
+
+[[noreturn]] void EchoKeys() {
+  ShortString codes;
+  for (;;) {
+    const KeyCode key = WaitKey();
+    if (codes.length > 70) codes = ShortString();
+    const ShortString number = Number(key);
+    for (int i = 0; i < number.length; ++i) codes.Append(number[i]);
+    codes.Append(' ');
+    PlaceCursor(1, 2);
+    PutText(codes);
+    if (key == 'q') EndProgram(0);
+  }
+}
+
+[[noreturn]] void DrawLoop() {
+  Pause(1);  // the screen shows "ready" before the loop starts
+  for (long count = 0;; ++count) {
+    PlaceCursor(1, 3);
+    PutText(Number(count));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "wait";
+  OpenConsole("console_demo");
+  long number = -1;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "break-off") == 0)
+      SetBreakChecking(false);
+    else
+      number = std::strtol(argv[i], nullptr, 10);
+  }
+  DrawScreen(mode);
+  if (std::strcmp(mode, "echo-keys") == 0) EchoKeys();
+  if (std::strcmp(mode, "draw-loop") == 0) DrawLoop();
+  if (std::strcmp(mode, "report") == 0) CheckIo(5, IoSite::SaveCreate);
+  if (std::strcmp(mode, "crash") == 0) {
+    Pause(1);
+    std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);
+  }
+  if (std::strcmp(mode, "return") == 0) return 0;
+  if (std::strcmp(mode, "pause") == 0) {
+    Pause(number >= 0 ? static_cast<int>(number) : 3000);
+    PlaceCursor(1, 3);
+    PutText("paused");
+  }
+  if (WaitKey() == 0) WaitKey();
+  EndProgram(0);
+}

@@ -1,0 +1,334 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
+  std::vector<std::pair<std::string, const char*>> variables;
+  for (const char* name : {"PATH", "HOME"})
+    if (const char* value = std::getenv(name)) variables.emplace_back(name, value);
+  variables.emplace_back("TERM", "xterm-256color");
+  variables.emplace_back("LANG", "C.UTF-8");
+  variables.emplace_back("LC_ALL", "C.UTF-8");
+  for (const auto& [name, value] : options.environment) {
+    auto same = [&](const auto& v) { return v.first == name; };
+    variables.erase(std::remove_if(variables.begin(), variables.end(), same), variables.end());
+    if (value != nullptr) variables.emplace_back(name, value);
+  }
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void FailInChild(const char* what) {
+  const char* why = std::strerror(errno);
+  [[maybe_unused]] ssize_t n = write(STDERR_FILENO, what, std::strlen(what));
+  n = write(STDERR_FILENO, ": ", 2);
+  n = write(STDERR_FILENO, why, std::strlen(why));
+  n = write(STDERR_FILENO, "\n", 1);
+  _exit(127);
+}
+
+// Drains fd into text; false (and fd closed) at its end.
+bool ReadAvailable(int& fd, std::string& text) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    CloseFd(fd);  // end of file, or EIO once the terminal is gone
+    return false;
+  }
+}
+
+}  // namespace
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !end_.ended) {
+    kill(pid_, SIGKILL);
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  CloseAll();
+}
+
+void PtySession::CloseAll() {
+  CloseFd(master_);
+  CloseFd(slave_);
+  CloseFd(stdoutPipe_);
+  CloseFd(stderrPipe_);
+}
+
+bool PtySession::Start(const PtyOptions& options) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    error_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
+    return false;
+  }
+  char slaveName[128];
+  if (ptsname_r(master_, slaveName, sizeof slaveName) != 0) {
+    error_ = "ptsname failed";
+    return false;
+  }
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  ioctl(master_, TIOCSWINSZ, &size);
+  slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0 || tcgetattr(slave_, &modeBefore_) != 0) {
+    error_ = std::string("cannot open ") + slaveName;
+    return false;
+  }
+  if (!options.typedAhead.empty() &&
+      write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
+          static_cast<ssize_t>(options.typedAhead.size())) {
+    error_ = "typed-ahead keys not taken";
+    return false;
+  }
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    error_ = "no pipes";
+    return false;
+  }
+
+  std::vector<std::string> command = options.prefix;
+  command.push_back(options.program);
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environment = BuildEnvironment(options);
+  std::vector<char*> argv = Pointers(command);
+  std::vector<char*> envp = Pointers(environment);
+  const bool controlling = options.controllingTerminal;
+  const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+
+  pid_ = fork();
+  if (pid_ < 0) {
+    error_ = "fork failed";
+    return false;
+  }
+  if (pid_ == 0) {
+    // A clean start: default signal actions, nothing blocked, a session of its own.
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (setsid() < 0) FailInChild("setsid");
+    int input;
+    if (controlling) {
+      input = open(slaveName, O_RDWR);
+      if (input < 0 || ioctl(input, TIOCSCTTY, 0) != 0) FailInChild("controlling terminal");
+    } else {
+      input = open("/dev/null", O_RDWR);
+    }
+    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+        dup2(err[1], STDERR_FILENO) < 0)
+      FailInChild("standard descriptors");
+    if (input > STDERR_FILENO) close(input);
+    if (directory != nullptr && chdir(directory) != 0) FailInChild("chdir");
+    if (options.beforeExec) options.beforeExec();
+    execvpe(argv[0], argv.data(), envp.data());
+    FailInChild(argv[0]);
+  }
+  close(out[1]);
+  close(err[1]);
+  stdoutPipe_ = out[0];
+  stderrPipe_ = err[0];
+  SetNonBlocking(master_);
+  SetNonBlocking(stdoutPipe_);
+  SetNonBlocking(stderrPipe_);
+  screen_ = std::make_unique<VtermScreen>(options.rows, options.columns);
+  return true;
+}
+
+void PtySession::Send(const std::string& bytes) {
+  size_t sent = 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(DefaultWaitMilliseconds);
+  while (sent < bytes.size() && master_ >= 0) {
+    const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (MillisecondsLeft(deadline) == 0) return;  // the program takes no input: give up
+      Pump(10);  // a program blocked on output takes no input either
+    } else {
+      return;
+    }
+  }
+}
+
+bool PtySession::Pump(int milliseconds) {
+  pollfd ready[3] = {{master_, POLLIN, 0}, {stdoutPipe_, POLLIN, 0}, {stderrPipe_, POLLIN, 0}};
+  if (master_ < 0 && stdoutPipe_ < 0 && stderrPipe_ < 0) return false;
+  if (poll(ready, 3, milliseconds) <= 0) return false;
+  if (ready[0].revents != 0 && master_ >= 0) {
+    const size_t before = terminalOutput_.size();
+    int fd = master_;
+    const bool open = ReadAvailable(fd, terminalOutput_);
+    screen_->Feed(std::string_view(terminalOutput_).substr(before));
+    if (!open) master_ = -1;
+  }
+  if (ready[1].revents != 0 && stdoutPipe_ >= 0) ReadAvailable(stdoutPipe_, stdout_);
+  if (ready[2].revents != 0 && stderrPipe_ >= 0) ReadAvailable(stderrPipe_, stderr_);
+  return true;
+}
+
+void PtySession::TakeLastOutput() {
+  // Until the terminal has been quiet a while and both pipes are at their end: a
+  // pseudo-terminal hands on what was written a little later.
+  const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+  int quiet = 0;
+  while (MillisecondsLeft(deadline) > 0 && quiet < 3) {
+    const bool got = Pump(10);
+    quiet = got || stdoutPipe_ >= 0 || stderrPipe_ >= 0 ? 0 : quiet + 1;
+  }
+}
+
+void PtySession::Reap(int flags) {
+  if (pid_ <= 0 || end_.ended) return;
+  int status;
+  const pid_t got = waitpid(pid_, &status, flags | WUNTRACED | WCONTINUED);
+  if (got != pid_) return;
+  if (WIFSTOPPED(status)) {
+    stopSignal_ = WSTOPSIG(status);
+  } else if (WIFCONTINUED(status)) {
+    stopSignal_ = 0;
+  } else {
+    end_.ended = true;
+    end_.exited = WIFEXITED(status);
+    end_.status = end_.exited ? WEXITSTATUS(status) : -1;
+    end_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+}
+
+bool PtySession::Running() {
+  Reap(WNOHANG);
+  return pid_ > 0 && !end_.ended;
+}
+
+bool PtySession::WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    Pump(0);
+    if (condition()) return true;
+    Reap(WNOHANG);
+    if (end_.ended) {
+      TakeLastOutput();
+      return condition();
+    }
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    Pump(std::min(left, 20));
+  }
+}
+
+bool PtySession::WaitForText(int row, const std::string& text, int milliseconds) {
+  return WaitUntil([&] { return screen_->RowText(row).find(text) != std::string::npos; }, milliseconds);
+}
+
+bool PtySession::WaitForCursor(int column, int row, int milliseconds) {
+  return WaitUntil([&] { return screen_->CursorColumn() == column && screen_->CursorRow() == row; },
+                   milliseconds);
+}
+
+ProgramEnd PtySession::WaitForEnd(int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    Reap(WNOHANG);
+    if (end_.ended || MillisecondsLeft(deadline) == 0) break;
+    Pump(std::min(MillisecondsLeft(deadline), 10));
+  }
+  if (end_.ended) TakeLastOutput();
+  return end_;
+}
+
+int PtySession::WaitForStop(int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    Reap(WNOHANG);
+    if (stopSignal_ != 0 || end_.ended || MillisecondsLeft(deadline) == 0) return stopSignal_;
+    Pump(std::min(MillisecondsLeft(deadline), 10));
+  }
+}
+
+void PtySession::Signal(int sig) {
+  if (pid_ > 0 && !end_.ended) kill(pid_, sig);
+}
+
+void PtySession::Resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
+}
+
+void PtySession::CloseTerminal() { CloseFd(master_); }
+
+void PtySession::ShowOnScreen(const std::string& bytes) { screen_->Feed(bytes); }
+
+termios PtySession::ModeNow() const {
+  termios mode{};
+  tcgetattr(slave_, &mode);
+  return mode;
+}
+
+std::string ModeDifferences(const termios& expected, const termios& actual) {
+  std::string differences;
+  char line[96];
+  auto compare = [&](const char* name, unsigned long a, unsigned long b) {
+    if (a == b) return;
+    std::snprintf(line, sizeof line, "%s: expected 0x%lx, got 0x%lx\n", name, a, b);
+    differences += line;
+  };
+  compare("c_iflag", expected.c_iflag, actual.c_iflag);
+  compare("c_oflag", expected.c_oflag, actual.c_oflag);
+  compare("c_cflag", expected.c_cflag, actual.c_cflag);
+  compare("c_lflag", expected.c_lflag, actual.c_lflag);
+  compare("input speed", cfgetispeed(&expected), cfgetispeed(&actual));
+  compare("output speed", cfgetospeed(&expected), cfgetospeed(&actual));
+  for (int i = 0; i < NCCS; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c_cc[%d]", i);
+    compare(name, expected.c_cc[i], actual.c_cc[i]);
+  }
+  return differences;
+}

@@ -1,0 +1,149 @@
+// Every way out of a program leaves the terminal's mode as it was found: a normal end,
+// the break, the run-time error report, the signals that end a process, a crash, a stop
+// and its continuation, and a terminal that goes away.  Run on a real pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace {
+
+const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
+
+PtyOptions DemoOptions(std::vector<std::string> arguments) {
+  PtyOptions options;
+  options.program = Demo;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
+// The demo started and its screen drawn.
+void StartDemo(PtySession& session, const PtyOptions& options) {
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  const std::string mode = options.arguments.empty() ? "wait" : options.arguments[0];
+  ASSERT_TRUE(session.WaitForText(1, "demo " + mode + " ready"))
+      << "row 1: " << session.RowText(1) << "\nstderr: " << session.StandardError();
+}
+
+bool Raw(const termios& mode) { return (mode.c_lflag & (ICANON | ECHO)) == 0; }
+
+std::string ExitDescription(const ProgramEnd& end) {
+  if (!end.ended) return "still running";
+  if (end.exited) return "exit status " + std::to_string(end.status);
+  return "signal " + std::to_string(end.signal);
+}
+
+// How a program is asked to end, and how it must end.
+struct WayOut {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string keys;  // typed once the screen is drawn
+  int signal;        // sent once the screen is drawn (0: none)
+  int status;        // expected exit status, or -1 for an end by signal
+  int endSignal;     // expected terminating signal
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class EveryWayOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(EveryWayOut, LeavesTheModeAsFound) {
+  const WayOut& way = GetParam();
+  PtySession session;
+  StartDemo(session, DemoOptions(way.arguments));
+  const bool endsWhenTold = !way.keys.empty() || way.signal != 0;
+  if (endsWhenTold) {
+    EXPECT_TRUE(Raw(session.ModeNow())) << "the program runs in raw mode";
+  }
+  if (!way.keys.empty()) session.Send(way.keys);
+  if (way.signal != 0) session.Signal(way.signal);
+  const ProgramEnd end = session.WaitForEnd();
+  ASSERT_TRUE(end.ended) << "the program did not end";
+  if (way.status >= 0) {
+    EXPECT_TRUE(end.exited && end.status == way.status) << ExitDescription(end);
+  } else {
+    EXPECT_TRUE(!end.exited && end.signal == way.endSignal) << ExitDescription(end);
+  }
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  // The colours and the cursor are the terminal's own again.
+  EXPECT_TRUE(session.Screen().CursorVisible());
+}
+
+const WayOut WaysOut[] = {
+    {"NormalEnd", {"wait"}, "x", 0, 0, 0},
+    {"ExtendedKeyEnd", {"wait"}, "\x1b[A", 0, 0, 0},
+    {"BreakKey", {"wait"}, "\x1c", 0, 255, 0},
+    {"SigintAsBreak", {"wait"}, "", SIGINT, 255, 0},
+    {"ErrorReport", {"report"}, "", 0, 5, 0},
+    {"ReturnFromMain", {"return"}, "", 0, 0, 0},
+    {"Sigterm", {"wait"}, "", SIGTERM, -1, SIGTERM},
+    {"Sighup", {"wait"}, "", SIGHUP, -1, SIGHUP},
+    {"Sigusr1", {"wait"}, "", SIGUSR1, -1, SIGUSR1},
+    {"Sigalrm", {"wait"}, "", SIGALRM, -1, SIGALRM},
+    {"SigtermDuringPause", {"pause", "3000"}, "", SIGTERM, -1, SIGTERM},
+    {"SigtermWhileDrawing", {"draw-loop"}, "", SIGTERM, -1, SIGTERM},
+    {"CrashSegv", {"crash", "11"}, "", 0, -1, SIGSEGV},
+    {"CrashAbort", {"crash", "6"}, "", 0, -1, SIGABRT},
+    {"CrashFpe", {"crash", "8"}, "", 0, -1, SIGFPE},
+    {"CrashBus", {"crash", "7"}, "", 0, -1, SIGBUS},
+    {"CrashIll", {"crash", "4"}, "", 0, -1, SIGILL},
+};
+INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut, testing::ValuesIn(WaysOut),
+                         [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
+
+TEST(TerminalRestore, ErrorReportGoesToStandardOutputOnly) {
+  PtySession session;
+  StartDemo(session, DemoOptions({"report"}));
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
+  EXPECT_EQ(session.StandardOutput(), "Runtime error 005 at 0001:0310.\r\n");
+  EXPECT_EQ(session.StandardError(), "");
+  EXPECT_EQ(session.TerminalOutput().find("Runtime error"), std::string::npos);
+}
+
+TEST(TerminalRestore, StopAndContinue) {
+  PtySession session;
+  StartDemo(session, DemoOptions({"wait"}));
+  session.Signal(SIGTSTP);
+  ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "") << "stopped in the mode as found";
+  EXPECT_TRUE(session.Screen().CursorVisible());
+  // Another program draws meanwhile; on return the screen is drawn whole again.
+  session.ShowOnScreen("\x1b[0m\x1b[2J");
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.WaitForText(1, "demo wait ready")) << session.RowText(1);
+  EXPECT_TRUE(session.WaitForText(25, "bottom row"));
+  EXPECT_TRUE(session.WaitForText(12, "right edge"));
+  EXPECT_TRUE(Raw(session.ModeNow())) << "raw again";
+  // Ctrl+Z is a key, not a stop.
+  session.Send("\x1a");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0) << ExitDescription(end);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+}
+
+TEST(TerminalRestore, TerminalGoingAwayEndsWithoutSpinning) {
+  PtySession session;
+  StartDemo(session, DemoOptions({"wait"}));
+  session.CloseTerminal();
+  const ProgramEnd end = session.WaitForEnd();
+  ASSERT_TRUE(end.ended) << "the program goes on without its terminal";
+  EXPECT_TRUE((end.exited && end.status == 129) || (!end.exited && end.signal == SIGHUP)) << ExitDescription(end);
+}
+
+TEST(TerminalRestore, TerminalGoingAwayWhileHangupIsIgnoredEndsWith129) {
+  // With SIGHUP ignored from the start (nohup), only the read notices the terminal is gone.
+  PtySession session;
+  PtyOptions options = DemoOptions({"wait"});
+  options.beforeExec = [] { signal(SIGHUP, SIG_IGN); };
+  StartDemo(session, options);
+  session.CloseTerminal();
+  const ProgramEnd end = session.WaitForEnd();
+  ASSERT_TRUE(end.ended) << "the program goes on without its terminal";
+  EXPECT_TRUE(end.exited && end.status == 129) << ExitDescription(end);
+}
+
+}  // namespace
