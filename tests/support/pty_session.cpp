@@ -176,7 +176,8 @@ bool PtySession::Start(const PtyOptions& options) {
   SetNonBlocking(master_);
   SetNonBlocking(stdoutPipe_);
   SetNonBlocking(stderrPipe_);
-  screen_ = std::make_unique<VtermScreen>(options.rows, options.columns);
+  const bool sized = options.rows > 0 && options.columns > 0;
+  screen_ = std::make_unique<VtermScreen>(sized ? options.rows : 25, sized ? options.columns : 80);
   return true;
 }
 
@@ -309,6 +310,12 @@ termios PtySession::ModeNow() const {
   termios mode{};
   tcgetattr(slave_, &mode);
   return mode;
+}
+
+int PtySession::PendingInput() const {
+  int count = -1;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
 }
 
 std::string ModeDifferences(const termios& expected, const termios& actual) {

@@ -22,6 +22,7 @@ struct PtyOptions {
   std::string workingDirectory;        // empty: the test's own
   // A command put in front of the program, e.g. {"setpriv", "--reuid=65534", "--"}.
   std::vector<std::string> prefix;
+  // The terminal's size; 0x0 is a terminal that reports none (the screen is then 80x25).
   int columns = 80;
   int rows = 25;
   // False: the program runs in a session of its own with no controlling terminal.
@@ -89,6 +90,8 @@ class PtySession {
   // The terminal's mode as it was just before the program started, and as it is now.
   const termios& ModeBefore() const { return modeBefore_; }
   termios ModeNow() const;
+  // Bytes typed but not yet read by anyone (what a shell would get next).
+  int PendingInput() const;
 
   const std::string& StandardOutput() const { return stdout_; }
   const std::string& StandardError() const { return stderr_; }

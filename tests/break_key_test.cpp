@@ -1,0 +1,126 @@
+// The break key (Ctrl+\, or a SIGINT sent to the program) on a real terminal: with
+// break checking on it is noticed after drawing and after reading, draws "^C" and ends
+// the program with status 255, dropping what was typed ahead; with checking off it is
+// the key code 3 in its place among the keys, and a sent SIGINT does nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "pty_session.h"
+
+namespace {
+
+const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
+
+void StartDemo(PtySession& session, std::vector<std::string> arguments) {
+  PtyOptions options;
+  options.program = Demo;
+  options.arguments = std::move(arguments);
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(session.WaitForText(1, "demo " + options.arguments[0] + " ready")) << session.StandardError();
+}
+
+void ExpectEndedByBreak(PtySession& session) {
+  const ProgramEnd end = session.WaitForEnd();
+  ASSERT_TRUE(end.ended) << "the break did not end the program";
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(session.StandardOutput(), "") << "no run-time error report";
+}
+
+TEST(BreakKey, TypedWhileDrawingEndsAtTheNextPutText) {
+  PtySession session;
+  StartDemo(session, {"draw-loop"});
+  session.Send("\x1c");
+  ExpectEndedByBreak(session);
+  // The loop's count on row 3, then "^C" right after it and the cursor on the next line.
+  EXPECT_TRUE(std::regex_search(session.RowText(3), std::regex("^[0-9]+\\^C "))) << session.RowText(3);
+  EXPECT_EQ(session.Screen().CursorRow(), 4);
+  EXPECT_EQ(session.Screen().CursorColumn(), 1);
+}
+
+TEST(BreakKey, SentAsSigintWhileDrawingEndsTheSameWay) {
+  PtySession session;
+  StartDemo(session, {"draw-loop"});
+  session.Signal(SIGINT);
+  ExpectEndedByBreak(session);
+  EXPECT_TRUE(std::regex_search(session.RowText(3), std::regex("^[0-9]+\\^C "))) << session.RowText(3);
+}
+
+TEST(BreakKey, WhileWaitingForAKeyDrawsCaretCAtTheCursor) {
+  PtySession session;
+  StartDemo(session, {"wait"});
+  session.Send("\x1c");
+  ExpectEndedByBreak(session);
+  EXPECT_EQ(session.RowText(2).substr(0, 3), "^C ");
+  EXPECT_EQ(session.Screen().CursorRow(), 3);
+}
+
+TEST(BreakKey, DiscardsWhatWasTypedAhead) {
+  // The loop never reads keys, so "abc" waits in the terminal; the break drops it, so
+  // that it does not reach the shell after the program.
+  PtySession session;
+  StartDemo(session, {"draw-loop"});
+  session.Send("abc");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 3; }));
+  session.Send("\x1c");
+  ExpectEndedByBreak(session);
+  EXPECT_EQ(session.PendingInput(), 0);
+}
+
+TEST(BreakKey, OnlyTheBreakDiscardsWhatWasTypedAhead) {
+  // Ended another way, keys typed for the shell meanwhile stay for the shell.
+  PtySession session;
+  StartDemo(session, {"draw-loop", "break-off"});
+  session.Send("abc");
+  ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 3; }));
+  session.Signal(SIGTERM);
+  session.WaitForEnd();
+  EXPECT_EQ(session.PendingInput(), 3);
+}
+
+TEST(BreakKey, WithCheckingOffIsKeyCodeThreeInItsPlace) {
+  PtySession session;
+  StartDemo(session, {"echo-keys", "break-off"});
+  session.Send("a\x1c" "b");
+  EXPECT_TRUE(session.WaitForText(2, "97 3 98 ")) << session.RowText(2);
+  session.Send("q");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0);
+}
+
+TEST(BreakKey, WithCheckingOffWhileDrawingDoesNotEndTheProgram) {
+  PtySession session;
+  StartDemo(session, {"draw-loop", "break-off"});
+  session.Send("\x1c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(session.Running());
+  EXPECT_EQ(session.PendingInput(), 1) << "the key waits to be read";
+}
+
+TEST(BreakKey, SentSigintWithCheckingOffIsIgnored) {
+  PtySession session;
+  StartDemo(session, {"echo-keys", "break-off"});
+  session.Signal(SIGINT);
+  session.Send("a");
+  EXPECT_TRUE(session.WaitForText(2, "97 ")) << session.RowText(2);
+  EXPECT_TRUE(session.Running());
+  session.Send("q");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0);
+}
+
+TEST(BreakKey, CtrlCIsAnOrdinaryKeyWithCheckingOn) {
+  PtySession session;
+  StartDemo(session, {"echo-keys"});
+  session.Send("\x03");
+  EXPECT_TRUE(session.WaitForText(2, "3 ")) << session.RowText(2);
+  EXPECT_TRUE(session.Running());
+  session.Send("q");
+  EXPECT_EQ(session.WaitForEnd().status, 0);
+}
+
+}  // namespace
