@@ -1,0 +1,297 @@
+// The file layer on a real disk: which entry a name means, the save without loss, the
+// erase, and the error numbers the routines give.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "file_system.h"
+#include "privileged_setups.h"
+#include "scratch_directory.h"
+
+namespace {
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* fds = opendir("/proc/self/fd");
+  while (fds && readdir(fds)) ++count;
+  if (fds) closedir(fds);
+  return count;
+}
+
+int WriteText(FileHandle& file, const std::string& text) {
+  return WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+}
+
+// A whole new file: create, write, close; the first failing result.
+int SaveText(const char* name, const std::string& text) {
+  FileHandle file;
+  if (const int error = CreateFile(file, name)) return error;
+  if (const int error = WriteText(file, text)) return error;
+  return CloseFile(file);
+}
+
+// The whole file through the layer, or the error number in front of the text.
+std::string LoadText(const char* name) {
+  FileHandle file;
+  if (const int error = OpenFileForReading(file, name)) return "error " + std::to_string(error);
+  std::string text;
+  uint8_t buffer[7];  // small, so that the reads are many
+  for (int count = 1; count > 0;) {
+    if (const int error = ReadFile(file, buffer, sizeof buffer, count)) return "error " + std::to_string(error);
+    text.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
+  }
+  if (const int error = CloseFile(file)) return "error " + std::to_string(error);
+  return text;
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearFileStepFailures(); }
+  void TearDown() override { ClearFileStepFailures(); }
+  ScratchDirectory scratch;
+};
+
+TEST_F(FileSystemTest, ANewFileTakesTheNameAsSpelled) {
+  ASSERT_EQ(SaveText("NewFile.CFG", "content"), 0);
+  const DirectorySnapshot after = SnapshotDirectory();
+  ASSERT_EQ(after.size(), 1u) << Describe(after);
+  EXPECT_EQ(after.begin()->first, "NewFile.CFG");
+  EXPECT_EQ(LoadText("newfile.cfg"), "content");
+}
+
+TEST_F(FileSystemTest, OpeningGivesThePlatformsNumbers) {
+  ASSERT_EQ(mkdir("folder.dat", 0755), 0);
+  WriteBytes("plain.dat", "abc");
+  ASSERT_EQ(mkfifo("pipe.dat", 0644), 0);
+  const struct {
+    const char* name;
+    std::string result;
+  } cases[] = {
+      {"plain.dat", "abc"},
+      {"PLAIN.DAT", "abc"},
+      {"missing.dat", "error 2"},
+      {"nodir/plain.dat", "error 3"},
+      {"plain.dat/x", "error 3"},
+      {"folder.dat", "error 5"},
+      {"FOLDER.DAT", "error 5"},
+      {"", "error 5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LoadText(c.name), c.result) << '"' << c.name << '"';
+  }
+  // A FIFO that nobody writes to reads as empty instead of waiting for a writer.
+  EXPECT_EQ(RunInChild([] { return LoadText("pipe.dat") == "" ? 0 : 1; }), 0);
+}
+
+TEST_F(FileSystemTest, CreatingOverOtherThanAFileIsRefused) {
+  ASSERT_EQ(mkdir("Folder.Dat", 0755), 0);
+  ASSERT_EQ(symlink("/dev/null", "device.dat"), 0);
+  ASSERT_EQ(mkfifo("pipe.dat", 0644), 0);
+  ASSERT_EQ(symlink("Folder.Dat", "linkdir.dat"), 0);
+  ASSERT_EQ(mkdir("sub", 0755), 0);
+  const DirectorySnapshot before = SnapshotDirectory();
+  for (const char* name : {"folder.dat", "device.dat", "pipe.dat", "linkdir.dat", "sub/"}) {
+    FileHandle file;
+    EXPECT_EQ(CreateFile(file, name), 5) << name;
+  }
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+  EXPECT_EQ(SaveText("nodir/new.dat", "x"), 3);
+}
+
+TEST_F(FileSystemTest, ADanglingLinkGetsItsTargetMade) {
+  ASSERT_EQ(mkdir("game", 0755), 0);
+  ASSERT_EQ(symlink("game/made.cfg", "tarnwick.cfg"), 0);
+  ASSERT_EQ(SaveText("tarnwick.cfg", "new"), 0);
+  EXPECT_EQ(ReadBytes("game/made.cfg"), "new");
+  EXPECT_EQ(SnapshotDirectory("game").size(), 1u);
+  // A link into a directory that does not exist: path not found.
+  ASSERT_EQ(symlink("nodir/made.cfg", "lost.cfg"), 0);
+  EXPECT_EQ(SaveText("lost.cfg", "new"), 3);
+}
+
+TEST_F(FileSystemTest, ALinkLoopIsPathNotFound) {
+  ASSERT_EQ(symlink("two.cfg", "one.cfg"), 0);
+  ASSERT_EQ(symlink("one.cfg", "two.cfg"), 0);
+  EXPECT_EQ(SaveText("one.cfg", "x"), 3);
+  EXPECT_EQ(LoadText("one.cfg"), "error 3");
+}
+
+TEST_F(FileSystemTest, NothingChangesBeforeTheClose) {
+  WriteBytes("tarnwick.cfg", "old");
+  FileHandle file;
+  ASSERT_EQ(CreateFile(file, "tarnwick.cfg"), 0);
+  ASSERT_EQ(WriteText(file, "new content"), 0);
+  // Whoever reads meanwhile sees the old file whole.
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "old");
+  EXPECT_EQ(LoadText("tarnwick.cfg"), "old");
+  ASSERT_EQ(CloseFile(file), 0);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "new content");
+  EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
+}
+
+TEST_F(FileSystemTest, HardLinksComeOutAsOne) {
+  WriteBytes("tarnwick.cfg", "old");
+  ASSERT_EQ(link("tarnwick.cfg", "other.cfg"), 0);
+  ASSERT_EQ(SaveText("tarnwick.cfg", "new"), 0);
+  struct stat info;
+  ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
+  EXPECT_EQ(info.st_nlink, 1u);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "new");
+  EXPECT_EQ(ReadBytes("other.cfg"), "old");
+}
+
+TEST_F(FileSystemTest, OwnerAndGroupKeptWhereAllowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  WriteBytes("tarnwick.cfg", "old", 0640);
+  ASSERT_EQ(chown("tarnwick.cfg", 65534, 65534), 0);
+  ASSERT_EQ(SaveText("tarnwick.cfg", "new"), 0);
+  struct stat info;
+  ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the bits survive the change of owner";
+}
+
+TEST_F(FileSystemTest, TheNewFileIsHiddenBesideTheFileItReplaces) {
+  ASSERT_EQ(mkdir("game", 0755), 0);
+  WriteBytes("game/real.cfg", "old");
+  ASSERT_EQ(symlink("game/real.cfg", "tarnwick.cfg"), 0);
+  // The rename and then the removal fail, so the new file is left to be seen.
+  FailFileStep(FileStep::Rename, EIO);
+  FailFileStep(FileStep::Unlink, EIO);
+  EXPECT_EQ(SaveText("tarnwick.cfg", "new"), 160);
+  EXPECT_EQ(SnapshotDirectory().size(), 2u) << Describe(SnapshotDirectory());
+  const DirectorySnapshot game = SnapshotDirectory("game");
+  ASSERT_EQ(game.size(), 2u) << Describe(game);
+  const std::string left = std::next(game.begin())->first == "real.cfg" ? game.begin()->first
+                                                                         : std::next(game.begin())->first;
+  EXPECT_TRUE(std::regex_match(left, std::regex(R"(\.real\.cfg\.[0-9a-z]{8})"))) << left;
+  EXPECT_EQ(game.at(left).content, "new");
+  EXPECT_EQ(game.at("real.cfg").content, "old");
+
+  // Never reused, never taken for the file: the next save makes a fresh one.
+  ASSERT_EQ(SaveText("tarnwick.cfg", "newer"), 0);
+  EXPECT_EQ(ReadBytes("game/real.cfg"), "newer");
+  EXPECT_EQ(ReadBytes("game/" + left), "new");
+  EXPECT_EQ(LoadText("tarnwick.cfg"), "newer");
+}
+
+TEST_F(FileSystemTest, LongestNamesStillSave) {
+  const std::string name(255, 'n');
+  WriteBytes(name, "old");
+  ASSERT_EQ(SaveText(name.c_str(), "new"), 0);
+  EXPECT_EQ(ReadBytes(name), "new");
+  EXPECT_EQ(SnapshotDirectory().size(), 1u);
+  EXPECT_EQ(SaveText(std::string(256, 'n').c_str(), "x"), 3);
+}
+
+TEST_F(FileSystemTest, FailuresLeaveNothingOpen) {
+  WriteBytes("tarnwick.cfg", "old");
+  const int before = OpenDescriptors();
+  for (FileStep step : {FileStep::Search, FileStep::Access, FileStep::CreateTemp, FileStep::Fchmod, FileStep::Write,
+                        FileStep::Fsync, FileStep::Close, FileStep::Rename, FileStep::DirFsync}) {
+    FailFileStep(step, EIO);
+    EXPECT_NE(SaveText("tarnwick.cfg", "new"), 0) << static_cast<int>(step);
+    ClearFileStepFailures();
+  }
+  for (FileStep step : {FileStep::Search, FileStep::Unlink, FileStep::Access}) {
+    FailFileStep(step, EIO);
+    EXPECT_NE(EraseFile("tarnwick.cfg"), 0) << static_cast<int>(step);
+    ClearFileStepFailures();
+  }
+  EXPECT_EQ(EraseFile("missing"), 2);
+  EXPECT_EQ(SaveText("nodir/x", "x"), 3);
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(FileSystemTest, AClosedHandleIsInvalid) {
+  FileHandle file;
+  EXPECT_EQ(CloseFile(file), 6);
+  int count = 0;
+  uint8_t byte = 0;
+  EXPECT_EQ(ReadFile(file, &byte, 1, count), 6);
+  EXPECT_EQ(WriteFile(file, &byte, 1), 6);
+}
+
+TEST_F(FileSystemTest, EraseByNameIgnoringCase) {
+  WriteBytes("Baseball.Dat", "data");
+  WriteBytes("keep.dat", "data");
+  EXPECT_EQ(EraseFile("baseball.dat"), 0);
+  EXPECT_FALSE(PathExists("Baseball.Dat"));
+  EXPECT_TRUE(PathExists("keep.dat"));
+  EXPECT_EQ(EraseFile("baseball.dat"), 2);
+}
+
+TEST_F(FileSystemTest, EraseOfOtherEntries) {
+  ASSERT_EQ(mkdir("folder.dat", 0755), 0);
+  ASSERT_EQ(symlink("folder.dat", "linkdir.dat"), 0);
+  WriteBytes("target.dat", "data");
+  ASSERT_EQ(symlink("target.dat", "link.dat"), 0);
+  ASSERT_EQ(symlink("nowhere", "dangling.dat"), 0);
+  EXPECT_EQ(EraseFile("folder.dat"), 5);
+  EXPECT_EQ(EraseFile("linkdir.dat"), 5);
+  EXPECT_TRUE(PathExists("folder.dat"));
+  EXPECT_TRUE(PathExists("linkdir.dat"));
+  // A link goes, and what it points to stays.
+  EXPECT_EQ(EraseFile("LINK.DAT"), 0);
+  EXPECT_FALSE(PathExists("link.dat"));
+  EXPECT_TRUE(PathExists("target.dat"));
+  EXPECT_EQ(EraseFile("dangling.dat"), 0);
+  EXPECT_FALSE(PathExists("dangling.dat"));
+}
+
+TEST_F(FileSystemTest, ReadOnlyFileIsReadButNotErasedOrReplaced) {
+  WriteBytes("baseball.dat", "data", 0444);
+  WriteBytes("tarnwick.cfg", "old", 0444);
+  const DirectorySnapshot before = SnapshotDirectory();
+  // Each outcome is one bit of the child's status; 0 is all as it should be.
+  const int result = RunWithoutOverridingCapabilities([] {
+    int wrong = 0;
+    if (LoadText("baseball.dat") != "data") wrong |= 1;
+    if (EraseFile("baseball.dat") != 5) wrong |= 2;
+    FileHandle file;
+    if (CreateFile(file, "tarnwick.cfg") != 5) wrong |= 4;
+    if (LoadText("tarnwick.cfg") != "old") wrong |= 8;
+    return wrong;
+  });
+  if (result == ChildCannotDrop) GTEST_SKIP() << "cannot drop the capabilities that override permissions";
+  EXPECT_EQ(result, 0) << "1 not read, 2 erase not refused, 4 create not refused, 8 changed";
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+}
+
+TEST_F(FileSystemTest, ADirectoryThatRefusesNewFiles) {
+  ASSERT_EQ(mkdir("locked", 0555), 0);
+  WriteBytes("locked/tarnwick.cfg", "old", 0666);
+  chmod("locked", 0555);
+  const int result = RunWithoutOverridingCapabilities([] {
+    int wrong = 0;
+    if (SaveText("locked/tarnwick.cfg", "new") != 5) wrong |= 1;
+    if (SaveText("locked/new.cfg", "new") != 5) wrong |= 2;
+    if (EraseFile("locked/tarnwick.cfg") != 5) wrong |= 4;
+    return wrong;
+  });
+  chmod("locked", 0755);
+  if (result == ChildCannotDrop) GTEST_SKIP() << "cannot drop the capabilities that override permissions";
+  EXPECT_EQ(result, 0) << "1 replaced, 2 created, 4 erased";
+  EXPECT_EQ(ReadBytes("locked/tarnwick.cfg"), "old");
+  EXPECT_EQ(SnapshotDirectory("locked").size(), 1u) << Describe(SnapshotDirectory("locked"));
+}
+
+TEST_F(FileSystemTest, EraseOnAReadOnlyFileSystem) {
+  const std::string why = WhyMountsUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  TmpfsMount disk("disk");
+  WriteBytes("disk/baseball.dat", "data");
+  ASSERT_TRUE(disk.RemountReadOnly());
+  EXPECT_EQ(EraseFile("disk/baseball.dat"), 150);
+  EXPECT_EQ(LoadText("disk/BASEBALL.DAT"), "data");
+  EXPECT_EQ(SaveText("disk/new.dat", "x"), 150);
+}
+
+}  // namespace
