@@ -207,6 +207,8 @@ TEST_F(FileSystemTest, FailuresLeaveNothingOpen) {
   }
   EXPECT_EQ(EraseFile("missing"), 2);
   EXPECT_EQ(SaveText("nodir/x", "x"), 3);
+  EXPECT_EQ(LoadText("missing"), "error 2");
+  EXPECT_EQ(LoadText("TARNWICK.CFG"), ReadBytes("tarnwick.cfg"));
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
