@@ -16,6 +16,9 @@ namespace {
 constexpr uint8_t Escape = 0x1B;
 constexpr int QueueCapacity = sizeof(KeyDecoder::queue);
 constexpr int SequenceCapacity = sizeof(KeyDecoder::sequence);
+// The most one step gives: a full sequence cut short (one code a byte, Esc [ as two),
+// then the byte that cut it (Ctrl+@ as 0 and 3).
+static_assert(SequenceCapacity + 2 < KeyDecoderRoomPerByte);
 
 void Push(KeyDecoder& decoder, uint8_t code) {
   if (decoder.queueCount >= QueueCapacity) return;
