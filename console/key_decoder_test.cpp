@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cp437.h"
+
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -382,6 +384,47 @@ TEST(KeyDecoder, QueueKeepsOrderAcrossTheRing) {
   }
   Drain(decoder, codes);
   EXPECT_EQ(codes, expected);
+}
+
+std::string Utf8(uint32_t codePoint) {
+  std::string bytes;
+  if (codePoint < 0x80) {
+    bytes += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    bytes += static_cast<char>(0xC0 | (codePoint >> 6));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xE0 | (codePoint >> 12));
+    bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return bytes;
+}
+
+std::vector<int> Decode(const std::string& bytes, InputCharset charset) {
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, charset);
+  std::vector<int> codes;
+  for (const char b : bytes) {
+    FeedKeyByte(decoder, static_cast<uint8_t>(b));
+    Drain(decoder, codes);
+  }
+  return codes;
+}
+
+// Every character of code page 437 from 128 to 254, typed on a UTF-8 terminal and on
+// one that speaks code page 437; the glyphs of 1 to 31, 127 and 255 are never keys.
+TEST(KeyDecoder, EveryCodePage437Character) {
+  for (int code = 1; code < 256; ++code) {
+    if (code >= 32 && code < 127) continue;
+    const bool key = code >= 128 && code <= 254;
+    const std::vector<int> expected = key ? std::vector<int>{code} : std::vector<int>{};
+    EXPECT_EQ(Decode(Utf8(Cp437ToUnicode[code]), InputCharset::Utf8), expected) << "code " << code;
+    if (code >= 128) {
+      EXPECT_EQ(Decode(std::string(1, static_cast<char>(code)), InputCharset::Cp437), expected)
+          << "code " << code;
+    }
+  }
 }
 
 }  // namespace
