@@ -1,0 +1,268 @@
+// Every file operation of both programs made to fail in turn, in the programs' own runs
+// (start-up, the save after y, the erase after y), through the file layer's seam: each
+// gives the run-time error report with its own location and the platform's number as
+// status, and nothing on disk is lost or left half-written.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "check_io.h"
+#include "configure_program.h"
+#include "file_system.h"
+#include "memory_console.h"
+#include "scratch_directory.h"
+#include "upgrade_program.h"
+
+namespace {
+
+const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
+const std::string DefaultsText = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
+// The third field edited with a typed x (upper case in that field), then saved.
+const std::string OldEditedText = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEFX\r\n";
+const std::string DefaultsEditedText = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.DefX\r\n";
+const std::string DataContent = "old game data";
+
+enum class Flow {
+  ConfigureNoFile,  // no tarnwick.cfg: the defaults are written, read back, edited, saved
+  ConfigureOld,     // an existing tarnwick.cfg read, edited, saved
+  Upgrade,          // baseball.dat present, the answer y
+};
+
+// What the directory must hold afterwards.
+enum class OnDisk {
+  Nothing,         // no file at all, hidden or not
+  Defaults,        // tarnwick.cfg with the three defaults only
+  Old,             // everything exactly as before the run
+  DefaultsEdited,  // the save of the edited defaults happened
+  OldEdited,       // the save of the edited old file happened
+};
+
+// Where the run was when it stopped, as the screen shows it.
+enum class Stage { BeforeForm, AtSaveQuestion, AtUpgradeQuestion, Ended };
+
+struct FaultCase {
+  const char* name;
+  Flow flow;
+  FileStep step;
+  int errnoValue;
+  int after;  // steps of that kind that succeed first in the run
+  int status;
+  bool reported;  // false: the run ends normally (status 0, no report)
+  IoSite site;
+  OnDisk disk;
+  Stage stage;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+// Keys of the typical run: Down twice, Enter, x, Enter, Esc, y.
+void TypeEditAndSave() { TypeKeys({0, KeyDown, 0, KeyDown, KeyEnter, 'x', KeyEnter, KeyEscape, 'y'}); }
+
+struct RunResult {
+  bool ended = false;
+  bool keyboardEmpty = false;
+  ProgramEnded end{-1, ""};
+};
+
+template <typename Routine>
+RunResult RunToEnd(Routine routine) {
+  RunResult result;
+  try {
+    routine();
+  } catch (const ProgramEnded& ended) {
+    result.ended = true;
+    result.end = ended;
+  } catch (const KeyboardEmpty&) {
+    result.keyboardEmpty = true;
+  }
+  return result;
+}
+
+// The directory afterwards, for the outcomes that fix every entry (a new file's bits come
+// from the umask, so the outcomes with the defaults are checked by content).
+DirectorySnapshot Expected(OnDisk disk, const DirectorySnapshot& before) {
+  if (disk == OnDisk::Old) return before;
+  if (disk == OnDisk::OldEdited) return {{"tarnwick.cfg", EntrySnapshot{'f', 0640, OldEditedText}}};
+  return {};
+}
+
+class FileFaults : public testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override {
+    UseMemoryConsole();
+    ClearFileStepFailures();
+  }
+  void TearDown() override { ClearFileStepFailures(); }
+};
+
+TEST_P(FileFaults, ReportStatusAndNothingLost) {
+  const FaultCase& c = GetParam();
+  ScratchDirectory scratch;
+  if (c.flow == Flow::ConfigureOld) WriteBytes("tarnwick.cfg", OldContent, 0640);
+  if (c.flow == Flow::Upgrade) WriteBytes("baseball.dat", DataContent, 0644);
+  const DirectorySnapshot before = SnapshotDirectory();
+
+  if (c.flow == Flow::Upgrade) TypeKeys({'y'});
+  else TypeEditAndSave();
+  FailFileStep(c.step, c.errnoValue, c.after);
+  const RunResult run = RunToEnd(c.flow == Flow::Upgrade ? RunUpgrade : RunConfigure);
+  ClearFileStepFailures();
+
+  ASSERT_FALSE(run.keyboardEmpty) << "the run waited for more keys than a whole run takes";
+  ASSERT_TRUE(run.ended);
+  if (c.reported) {
+    EXPECT_EQ(run.end.status, c.status);
+    EXPECT_EQ(run.end.report, FormatRuntimeError(c.status, c.site).text);
+  } else {
+    EXPECT_EQ(run.end.status, 0);
+    EXPECT_EQ(run.end.report, "");
+  }
+
+  // The screen is left as it was when the operation failed.
+  switch (c.stage) {
+    case Stage::BeforeForm:
+      EXPECT_EQ(Screen.clearCount, 0u) << "the form was drawn before the failure";
+      EXPECT_EQ(RowText(25), std::string(80, ' '));
+      break;
+    case Stage::AtSaveQuestion:
+      EXPECT_EQ(TextAt(1, 23, 36), "Do you wish to Save & Exit? (Y/N) ->");
+      EXPECT_NE(RowText(25).find("Esc. To Exit & Save"), std::string::npos);
+      break;
+    case Stage::AtUpgradeQuestion:
+      EXPECT_EQ(TextAt(1, 3, 15), "Continue? (Y/N)");
+      EXPECT_EQ(Screen.cursorColumn, 16);
+      EXPECT_EQ(Screen.cursorRow, 3);
+      EXPECT_EQ(RowText(4), std::string(80, ' ')) << "no closing message after a failure";
+      break;
+    case Stage::Ended: break;
+  }
+
+  // Nothing lost, nothing half-written, no hidden new file left behind.
+  const DirectorySnapshot after = SnapshotDirectory();
+  if (c.disk == OnDisk::Defaults || c.disk == OnDisk::DefaultsEdited) {
+    ASSERT_EQ(after.size(), 1u) << Describe(after);
+    ASSERT_EQ(after.count("tarnwick.cfg"), 1u) << Describe(after);
+    EXPECT_EQ(after.at("tarnwick.cfg").content, c.disk == OnDisk::Defaults ? DefaultsText : DefaultsEditedText);
+  } else {
+    EXPECT_EQ(after, Expected(c.disk, before)) << Describe(after);
+  }
+}
+
+using enum Flow;
+using enum OnDisk;
+using enum Stage;
+constexpr bool Reported = true;
+constexpr bool Normal = false;
+
+// One row per failing operation of a run.  In the runs that save, steps of the same kind
+// that the start-up uses come first: "after" lets those pass.  Writing the defaults
+// takes one create, three writes, one fsync, one close, one rename and one directory
+// flush; loading takes one open, reads and one close.
+const FaultCase Cases[] = {
+    // Start-up with no file: the defaults cannot be written.
+    {"DefaultsCreateRefused", ConfigureNoFile, FileStep::CreateTemp, EACCES, 0, 5, Reported, IoSite::DefaultsCreate,
+     Nothing, BeforeForm},
+    {"DefaultsCreateWriteProtected", ConfigureNoFile, FileStep::CreateTemp, EROFS, 0, 150, Reported,
+     IoSite::DefaultsCreate, Nothing, BeforeForm},
+    {"DefaultsCreateTooManyFiles", ConfigureNoFile, FileStep::CreateTemp, EMFILE, 0, 4, Reported,
+     IoSite::DefaultsCreate, Nothing, BeforeForm},
+    {"DefaultsFirstWriteDiskFull", ConfigureNoFile, FileStep::Write, ENOSPC, 0, 101, Reported, IoSite::DefaultsWrite,
+     Nothing, BeforeForm},
+    {"DefaultsLastWriteFault", ConfigureNoFile, FileStep::Write, EIO, 2, 160, Reported, IoSite::DefaultsWrite, Nothing,
+     BeforeForm},
+    {"DefaultsFsyncFault", ConfigureNoFile, FileStep::Fsync, EIO, 0, 160, Reported, IoSite::DefaultsClose, Nothing,
+     BeforeForm},
+    {"DefaultsFsyncDiskFull", ConfigureNoFile, FileStep::Fsync, ENOSPC, 0, 101, Reported, IoSite::DefaultsClose,
+     Nothing, BeforeForm},
+    {"DefaultsCloseQuotaFull", ConfigureNoFile, FileStep::Close, EDQUOT, 0, 101, Reported, IoSite::DefaultsClose,
+     Nothing, BeforeForm},
+    {"DefaultsRenameRefused", ConfigureNoFile, FileStep::Rename, EACCES, 0, 5, Reported, IoSite::DefaultsClose,
+     Nothing, BeforeForm},
+    {"DefaultsDirectoryFlushFault", ConfigureNoFile, FileStep::DirFsync, EIO, 0, 160, Reported,
+     IoSite::DefaultsClose, Defaults, BeforeForm},
+    {"DefaultsDirectoryCannotFlush", ConfigureNoFile, FileStep::DirFsync, EINVAL, 0, 0, Normal, IoSite::SaveClose,
+     DefaultsEdited, Ended},
+
+    // Start-up: the file cannot be read back.
+    {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, IoSite::LoadOpen, Old, BeforeForm},
+    {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, IoSite::LoadOpen, Old, BeforeForm},
+    {"LoadOpenNotReady", ConfigureOld, FileStep::Open, ENXIO, 0, 152, Reported, IoSite::LoadOpen, Old, BeforeForm},
+    {"LoadOpenAfterDefaults", ConfigureNoFile, FileStep::Open, EACCES, 0, 5, Reported, IoSite::LoadOpen, Defaults,
+     BeforeForm},
+    {"LoadReadFault", ConfigureOld, FileStep::Read, EIO, 0, 161, Reported, IoSite::LoadRead, Old, BeforeForm},
+    {"LoadReadOfDefaultsFault", ConfigureNoFile, FileStep::Read, EIO, 0, 161, Reported, IoSite::LoadRead, Defaults,
+     BeforeForm},
+    {"LoadCloseFault", ConfigureOld, FileStep::Close, EIO, 0, 161, Reported, IoSite::LoadClose, Old, BeforeForm},
+    {"LoadCloseAfterDefaults", ConfigureNoFile, FileStep::Close, EBADF, 1, 6, Reported, IoSite::LoadClose, Defaults,
+     BeforeForm},
+
+    // The save after y: the old file stays whole until the rename.
+    {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveReadOnlyFileSystem", ConfigureOld, FileStep::Access, EROFS, 0, 150, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveCreateRefused", ConfigureOld, FileStep::CreateTemp, EACCES, 0, 5, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveCreateDiskFull", ConfigureOld, FileStep::CreateTemp, ENOSPC, 0, 101, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveCreateWriteProtected", ConfigureOld, FileStep::CreateTemp, EROFS, 0, 150, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveCreateOverDefaults", ConfigureNoFile, FileStep::CreateTemp, EACCES, 1, 5, Reported, IoSite::SaveCreate,
+     Defaults, AtSaveQuestion},
+    {"SaveFchmodRefused", ConfigureOld, FileStep::Fchmod, EPERM, 0, 5, Reported, IoSite::SaveCreate, Old,
+     AtSaveQuestion},
+    {"SaveFirstWriteDiskFull", ConfigureOld, FileStep::Write, ENOSPC, 0, 101, Reported, IoSite::SaveWrite, Old,
+     AtSaveQuestion},
+    {"SaveSecondWriteTooLarge", ConfigureOld, FileStep::Write, EFBIG, 1, 101, Reported, IoSite::SaveWrite, Old,
+     AtSaveQuestion},
+    {"SaveLastWriteFault", ConfigureOld, FileStep::Write, EIO, 2, 160, Reported, IoSite::SaveWrite, Old,
+     AtSaveQuestion},
+    {"SaveWriteOverDefaultsFault", ConfigureNoFile, FileStep::Write, EIO, 3, 160, Reported, IoSite::SaveWrite,
+     Defaults, AtSaveQuestion},
+    {"SaveWriteGeneralFailure", ConfigureOld, FileStep::Write, ETIMEDOUT, 0, 162, Reported, IoSite::SaveWrite, Old,
+     AtSaveQuestion},
+    {"SaveFsyncDiskFull", ConfigureOld, FileStep::Fsync, ENOSPC, 0, 101, Reported, IoSite::SaveClose, Old,
+     AtSaveQuestion},
+    {"SaveFsyncFault", ConfigureOld, FileStep::Fsync, EIO, 0, 160, Reported, IoSite::SaveClose, Old, AtSaveQuestion},
+    {"SaveCloseFault", ConfigureOld, FileStep::Close, EIO, 1, 160, Reported, IoSite::SaveClose, Old, AtSaveQuestion},
+    {"SaveCloseQuotaFull", ConfigureOld, FileStep::Close, EDQUOT, 1, 101, Reported, IoSite::SaveClose, Old,
+     AtSaveQuestion},
+    {"SaveRenameRefused", ConfigureOld, FileStep::Rename, EACCES, 0, 5, Reported, IoSite::SaveClose, Old,
+     AtSaveQuestion},
+    {"SaveRenameWriteProtected", ConfigureOld, FileStep::Rename, EROFS, 0, 150, Reported, IoSite::SaveClose, Old,
+     AtSaveQuestion},
+    {"SaveRenameOverDefaultsBusy", ConfigureNoFile, FileStep::Rename, EBUSY, 1, 162, Reported, IoSite::SaveClose,
+     Defaults, AtSaveQuestion},
+    // After the rename the save has happened, whatever the directory flush says.
+    {"SaveDirectoryCannotFlush", ConfigureOld, FileStep::DirFsync, EINVAL, 0, 0, Normal, IoSite::SaveClose, OldEdited,
+     Ended},
+    {"SaveDirectoryFlushFault", ConfigureOld, FileStep::DirFsync, EIO, 0, 160, Reported, IoSite::SaveClose,
+     OldEdited, AtSaveQuestion},
+    {"SaveDirectoryFlushWriteProtected", ConfigureOld, FileStep::DirFsync, EROFS, 0, 150, Reported,
+     IoSite::SaveClose, OldEdited, AtSaveQuestion},
+    {"SaveOverDefaultsDirectoryFlushFault", ConfigureNoFile, FileStep::DirFsync, EIO, 1, 160, Reported,
+     IoSite::SaveClose, DefaultsEdited, AtSaveQuestion},
+
+    // The upgrade's erase after y: baseball.dat stays when any step fails.
+    {"UpgradeOpenRefused", Upgrade, FileStep::Open, EACCES, 0, 5, Reported, IoSite::UpgradeOpen, Old,
+     AtUpgradeQuestion},
+    {"UpgradeOpenGone", Upgrade, FileStep::Open, ENOENT, 0, 2, Reported, IoSite::UpgradeOpen, Old, AtUpgradeQuestion},
+    {"UpgradeOpenTooManyFiles", Upgrade, FileStep::Open, ENFILE, 0, 4, Reported, IoSite::UpgradeOpen, Old,
+     AtUpgradeQuestion},
+    {"UpgradeCloseFault", Upgrade, FileStep::Close, EIO, 0, 161, Reported, IoSite::UpgradeClose, Old,
+     AtUpgradeQuestion},
+    {"UpgradeEraseReadOnly", Upgrade, FileStep::Access, EACCES, 0, 5, Reported, IoSite::UpgradeErase, Old,
+     AtUpgradeQuestion},
+    {"UpgradeEraseRefused", Upgrade, FileStep::Unlink, EPERM, 0, 5, Reported, IoSite::UpgradeErase, Old,
+     AtUpgradeQuestion},
+    {"UpgradeEraseWriteProtected", Upgrade, FileStep::Unlink, EROFS, 0, 150, Reported, IoSite::UpgradeErase, Old,
+     AtUpgradeQuestion},
+    {"UpgradeEraseBusy", Upgrade, FileStep::Unlink, EBUSY, 0, 162, Reported, IoSite::UpgradeErase, Old,
+     AtUpgradeQuestion},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryOperation, FileFaults, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
+
+}  // namespace
