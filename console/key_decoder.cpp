@@ -9,7 +9,9 @@
 //   Esc O p... f    SS3: digits and `;` as parameters (old xterm's Esc O 2 P), a final byte
 //   Esc [ [ f       the Linux console's F1 to F5
 // A byte that cannot continue a sequence ends it as the wait running out would: its
-// bytes mean what they mean alone, then the byte is taken as usual.
+// bytes mean what they mean alone, then the byte is taken as usual.  So Esc [ cut short
+// is Esc then [ (Alt with [ has no code here), Esc O is Alt+O, and Esc [ 1 ; is Esc, [,
+// 1 and ;.  A sequence too long to hold is dropped whole, however it ends.
 
 namespace {
 
