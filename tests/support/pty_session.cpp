@@ -37,10 +37,10 @@ std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
   variables.emplace_back("TERM", "xterm-256color");
   variables.emplace_back("LANG", "C.UTF-8");
   variables.emplace_back("LC_ALL", "C.UTF-8");
-  for (const auto& [name, value] : options.environment) {
-    auto same = [&](const auto& v) { return v.first == name; };
+  for (const auto& change : options.environment) {
+    auto same = [&](const auto& v) { return v.first == change.first; };
     variables.erase(std::remove_if(variables.begin(), variables.end(), same), variables.end());
-    if (value != nullptr) variables.emplace_back(name, value);
+    if (change.second != nullptr) variables.emplace_back(change.first, change.second);
   }
   std::vector<std::string> entries;
   for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
