@@ -35,7 +35,6 @@ OutputBuffer Output;
 KeyDecoder Decoder;
 bool BreakCheckingOn = true;
 bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
-uint32_t RepaintsDone = 0;      // the screen copy's repaintCount last drawn
 bool Ended = false;             // the device's end has restored the terminal
 bool InExit = false;            // in the exit handler, where exit may not be called again
 
@@ -97,16 +96,13 @@ void ServiceSignals() {
     resumed = true;
   }
   if (resumed) EnterRawMode(BreakCheckingOn);
-  if (resumed || TakeSignal(SIGWINCH)) CheckSize();
+  const bool resized = TakeSignal(SIGWINCH);
+  if (resumed || resized) CheckSize();
 }
 
 // Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
 void SendFrame(const ScreenCopy& screen, int hertz) {
   if (TooSmall) return;
-  if (screen.repaintCount != RepaintsDone) {
-    RepaintsDone = screen.repaintCount;
-    ForgetTerminalView(View);
-  }
   Output.length = 0;
   RenderFrame(screen, View, Profile, Output);
   if (hertz >= 0) RenderTone(hertz, Profile, Output);

@@ -4,6 +4,7 @@
 //   echo-keys  shows the codes of the keys it reads on row 2; "q" ends it
 //   draw-loop  draws without end (a break ends it at the next PutText)
 //   pause      pauses for number milliseconds (default 3000), then waits for a key
+//   tone       sounds a tone of number hertz (default 440) for 100 ms, then waits for a key
 //   report     ends through the run-time error report for error 5
 //   crash      raises signal number (default SIGSEGV)
 //   return     draws and returns from main without ending through the console
@@ -83,6 +84,11 @@ int main(int argc, char** argv) {
     std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);
   }
   if (std::strcmp(mode, "return") == 0) return 0;
+  if (std::strcmp(mode, "tone") == 0) {
+    Tone(number >= 0 ? static_cast<int>(number) : 440);
+    Pause(100);
+    Silence();
+  }
   if (std::strcmp(mode, "pause") == 0) {
     Pause(number >= 0 ? static_cast<int>(number) : 3000);
     PlaceCursor(1, 3);

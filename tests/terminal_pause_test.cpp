@@ -1,0 +1,75 @@
+// Pause and Tone on a real terminal: the screen is drawn before the pause, the pause
+// lasts its time through resizes and stops, and a tone is one bell after the frame.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "pty_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
+
+void StartDemo(PtySession& session, std::vector<std::string> arguments) {
+  PtyOptions options;
+  options.program = Demo;
+  options.arguments = std::move(arguments);
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(session.WaitForText(1, "demo " + options.arguments[0] + " ready")) << session.StandardError();
+}
+
+void EndDemo(PtySession& session) {
+  session.Send("x");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0);
+}
+
+TEST(TerminalPause, DrawsFirstThenLastsItsTime) {
+  PtySession session;
+  StartDemo(session, {"pause", "400"});
+  const auto drawn = Clock::now();
+  ASSERT_TRUE(session.WaitForText(3, "paused"));
+  EXPECT_GE(Clock::now() - drawn, milliseconds(300));
+  EndDemo(session);
+}
+
+TEST(TerminalPause, ResizeDuringThePauseRedrawsAndThePauseGoesOn) {
+  PtySession session;
+  StartDemo(session, {"pause", "1500"});
+  const auto drawn = Clock::now();
+  session.ShowOnScreen("\x1b[0m\x1b[2J");
+  session.Resize(90, 30);
+  ASSERT_TRUE(session.WaitForText(1, "demo pause ready", 1000)) << "redrawn during the pause";
+  EXPECT_EQ(session.RowText(3).find("paused"), std::string::npos);
+  ASSERT_TRUE(session.WaitForText(3, "paused"));
+  EXPECT_GE(Clock::now() - drawn, milliseconds(1300));
+  EndDemo(session);
+}
+
+TEST(TerminalPause, StopDuringThePauseThenContinue) {
+  PtySession session;
+  StartDemo(session, {"pause", "800"});
+  session.Signal(SIGTSTP);
+  ASSERT_NE(session.WaitForStop(), 0);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  session.Signal(SIGCONT);
+  EXPECT_TRUE(session.WaitForText(3, "paused"));
+  EndDemo(session);
+}
+
+TEST(TerminalTone, IsOneBellAfterTheFrame) {
+  PtySession session;
+  StartDemo(session, {"tone", "440"});
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Screen().Bells() == 1; })) << session.Screen().Bells();
+  const std::string& sent = session.TerminalOutput();
+  EXPECT_LT(sent.find("ready"), sent.find('\a')) << "the frame goes before the bell";
+  EndDemo(session);
+  EXPECT_EQ(session.Screen().Bells(), 1);
+}
+
+}  // namespace
