@@ -8,7 +8,8 @@
 //   report     ends through the run-time error report for error 5
 //   crash      raises signal number (default SIGSEGV)
 //   return     draws and returns from main without ending through the console
-// Row 1 always says "demo MODE ready" once the screen is drawn.
+// Row 1 always says "demo MODE ready" once the screen is drawn; row 24 starts with two
+// box characters.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ void DrawScreen(const char* mode) {
   PutText("bottom row");
   PlaceCursor(71, 12);
   PutText("right edge");
+  PlaceCursor(1, 24);
+  PutText("\xC4\xC4 box");  // code page 437's horizontal line
   SetForeground(7);
   PlaceCursor(1, 2);
 }
