@@ -1,0 +1,110 @@
+// The pseudo-terminal harness itself: the program gets the terminal as its controlling
+// terminal, the environment, directory and user asked for, separate standard output and
+// error, and no wait outlasts its bound.
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
+
+PtyOptions Shell(const std::string& script) {
+  PtyOptions options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", script};
+  return options;
+}
+
+// Runs a shell script to its end; its standard output.
+std::string Output(const PtyOptions& options) {
+  PtySession session;
+  EXPECT_TRUE(session.Start(options)) << session.Error();
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.ended && end.exited) << session.StandardError();
+  return session.StandardOutput();
+}
+
+TEST(PtySession, TheTerminalIsTheControllingTerminalOfTheRightSize) {
+  EXPECT_EQ(Output(Shell("test -t 0 && stty size </dev/tty")), "25 80\n");
+  PtyOptions large = Shell("stty size </dev/tty");
+  large.columns = 132;
+  large.rows = 43;
+  EXPECT_EQ(Output(large), "43 132\n");
+}
+
+TEST(PtySession, WithoutAControllingTerminalDevTtyCannotBeOpened) {
+  PtyOptions options = Shell("(exec 3</dev/tty) 2>/dev/null && echo opened || echo none");
+  options.controllingTerminal = false;
+  EXPECT_EQ(Output(options), "none\n");
+}
+
+TEST(PtySession, EnvironmentDefaultsAndChanges) {
+  EXPECT_EQ(Output(Shell("echo \"$TERM $LANG $LC_ALL\"")), "xterm-256color C.UTF-8 C.UTF-8\n");
+  PtyOptions changed = Shell("echo \"$TERM ${LC_ALL-unset} $EXTRA\"");
+  changed.environment = {{"TERM", "linux"}, {"LC_ALL", nullptr}, {"EXTRA", "yes"}};
+  EXPECT_EQ(Output(changed), "linux unset yes\n");
+}
+
+TEST(PtySession, WorkingDirectoryAndHookBeforeExec) {
+  PtyOptions options = Shell("pwd; umask");
+  options.workingDirectory = "/";
+  options.beforeExec = [] { umask(077); };
+  EXPECT_EQ(Output(options), "/\n0077\n");
+}
+
+TEST(PtySession, StandardOutputErrorAndTerminalApart) {
+  PtySession session;
+  ASSERT_TRUE(session.Start(Shell("echo out; echo err >&2; echo tty >/dev/tty")));
+  session.WaitForEnd();
+  EXPECT_EQ(session.StandardOutput(), "out\n");
+  EXPECT_EQ(session.StandardError(), "err\n");
+  EXPECT_EQ(session.TerminalOutput(), "tty\r\n");
+  EXPECT_NE(session.RowText(1).find("tty"), std::string::npos);
+}
+
+TEST(PtySession, AsAnotherUserThroughAPrefixCommand) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to change user";
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
+  PtyOptions options;
+  options.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  options.program = Demo;
+  options.arguments = {"wait"};
+  PtySession session;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  EXPECT_TRUE(session.WaitForText(1, "demo wait ready")) << session.StandardError();
+  session.Send("x");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0) << session.StandardError();
+}
+
+TEST(PtySession, WaitsAreBoundedAndTheChildIsKilledAtTheEnd) {
+  pid_t pid;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    PtySession session;
+    ASSERT_TRUE(session.Start(Shell("exec sleep 30")));
+    pid = session.Pid();
+    EXPECT_FALSE(session.WaitForText(1, "never", 200));
+    EXPECT_FALSE(session.WaitForEnd(200).ended);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_NE(kill(pid, 0), 0) << "the child outlived its session";
+}
+
+TEST(PtySession, AProgramThatCannotBeRunEndsWith127) {
+  PtyOptions options;
+  options.program = "/nonexistent/program";
+  PtySession session;
+  ASSERT_TRUE(session.Start(options));
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 127);
+  EXPECT_NE(session.StandardError().find("/nonexistent/program"), std::string::npos);
+}
+
+}  // namespace
