@@ -178,5 +178,8 @@ int DrawRun(Painter& p, int row, int column) {
   const Pen drawn = *CurrentPen(p, storage);
   for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs, drawn);
   Advance(p, n);
+  // Some terminals (libvterm among them) take a repeat that ends next to the last
+  // column for one that wrote it, and wrap the next character.
+  if (p.view.cursorColumn == ScreenColumns) p.view.cursorKnown = false;
   return last + 1;
 }
