@@ -16,13 +16,14 @@ void AppendText(OutputBuffer& out, const char* text) {
   for (; *text && out.length < static_cast<int>(sizeof out.bytes); ++text) out.bytes[out.length++] = *text;
 }
 
-// The terminal's clear, in the clear's background where the terminal erases in it;
+// The terminal's clear, in the clear's colours where the terminal erases in them (the
+// foreground too: a cursor on a blank is drawn in the cell's foreground, as on the PC);
 // elsewhere in the terminal's own background, and the cells that differ are drawn.
 void Clear(Painter& p) {
   const Pen cleared = PenOf(p.screen.clearAttribute, p.screen.clearMarks);
   Pen want;
-  if (p.profile.eraseInBackground) want.background = cleared.background;
-  SetPen(p, want, true);
+  if (p.profile.eraseInBackground) want = cleared;
+  SetPen(p, want, !p.profile.eraseInBackground);
   EmitText(p, "\x1b[H\x1b[2J");
   TerminalView& v = p.view;
   const Cell blank{GlyphOf(32, p.profile.charset).sameAs, v.attribute, v.marks};
