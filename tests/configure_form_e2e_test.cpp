@@ -1,0 +1,131 @@
+// The real configure program in a terminal emulator: the form as a user sees it, the
+// typical run from no file to a saved one, and moving the highlight with every common
+// form of the keys.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "program_screens.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace {
+
+const std::string Configure = CONFIGURE_BINARY;
+
+class ConfigureForm : public testing::Test {
+ protected:
+  ScratchDirectory directory;
+  PtySession session;
+
+  VtermScreen& Screen() { return session.Screen(); }
+  std::string File() { return ReadBytes(directory.path + "/tarnwick.cfg"); }
+
+  // Started in the empty directory and showing the form with the defaults, field 1 marked.
+  void StartWithDefaults() {
+    ASSERT_TRUE(session.Start(ProgramIn(Configure, directory.path))) << session.Error();
+    ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1); }));
+    ASSERT_FALSE(Screen().CursorVisible()) << "the cursor is hidden while browsing";
+  }
+};
+
+TEST_F(ConfigureForm, TypicalRunFromNoFileToSaved) {
+  StartWithDefaults();
+  EXPECT_EQ(File(), DefaultFile) << "the defaults are written before the form is drawn";
+
+  session.Send("\x1b[B\x1b[B");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 3); }));
+  EXPECT_FALSE(Screen().CursorVisible());
+
+  session.Send("\r");
+  ASSERT_TRUE(Shows(session, [&] {
+    const bool ready = Screen().CursorVisible() && Screen().CursorColumn() == 59 && Screen().CursorRow() == 8;
+    return ready ? std::string() : "the cursor is not shown right after the third value\n";
+  }));
+  EXPECT_EQ(FormDiffers(Screen(), DefaultValues, 3), "") << "entering the editor draws nothing";
+
+  session.Send("x");
+  const std::array<std::string, 3> edited = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.DefX"};
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), edited, 3); }));
+  EXPECT_EQ(Screen().CursorColumn(), 60);
+  EXPECT_TRUE(Screen().CursorVisible());
+
+  session.Send("\r");
+  ASSERT_TRUE(Shows(session, [&] { return Screen().CursorVisible() ? "the cursor is still shown\n" : ""; }));
+  EXPECT_EQ(FormDiffers(Screen(), edited, 3), "");
+
+  session.Send("\x1b");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), edited, 3, true); }));
+  EXPECT_TRUE(Screen().CursorVisible()) << "the cursor is shown at the question";
+  EXPECT_EQ(Screen().CursorColumn(), 37);
+  EXPECT_EQ(Screen().CursorRow(), 23);
+  EXPECT_EQ(File(), DefaultFile) << "nothing is written before the answer";
+
+  session.Send("y");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(File(), "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.DefX\r\n");
+  EXPECT_EQ(SnapshotDirectory(directory.path).size(), 1u) << Describe(SnapshotDirectory(directory.path));
+  // Cleared in light grey (SGR 37, set by the program) on black, the cursor shown at the top.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), 7, 0), "");
+  EXPECT_TRUE(Screen().CursorVisible());
+  EXPECT_EQ(Screen().CursorColumn(), 1);
+  EXPECT_EQ(Screen().CursorRow(), 1);
+  EXPECT_EQ(session.StandardOutput(), "");
+  EXPECT_EQ(session.StandardError(), "");
+}
+
+// Keys typed in the form from field 1, and the field marked after them.
+struct HighlightCase {
+  const char* name;
+  std::string keys;
+  int marked;
+};
+
+void PrintTo(const HighlightCase& c, std::ostream* out) { *out << c.name; }
+
+class HighlightMoves : public ConfigureForm, public testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(HighlightMoves, MarksTheFieldTheKeysLeadTo) {
+  StartWithDefaults();
+  session.Send(GetParam().keys);
+  Settle(session);
+  EXPECT_EQ(FormDiffers(Screen(), DefaultValues, GetParam().marked), "");
+  EXPECT_FALSE(Screen().CursorVisible());
+  EXPECT_TRUE(session.Running());
+  EXPECT_EQ(File(), DefaultFile);
+}
+
+const std::string Up = "\x1b[A", Down = "\x1b[B";
+const HighlightCase HighlightCases[] = {
+    {"UpOnFirstWrapsToLast", Up, 3},
+    {"UpAsSs3", "\x1bOA", 3},
+    {"CtrlUpIsAnotherKey", "\x1b[1;5A" + Down, 2},  // extended code 141
+    {"UpTwice", Up + Up, 2},
+    {"DownOnce", Down, 2},
+    {"DownAsSs3", "\x1bOB", 2},
+    {"DownOnLastWrapsToFirst", Down + Down + Down, 1},
+    {"EndAsCsiF", "\x1b[F", 3},
+    {"EndAsSs3F", "\x1bOF", 3},
+    {"EndAsCsi4Tilde", "\x1b[4~", 3},
+    {"EndAsCsi8Tilde", "\x1b[8~", 3},
+    {"PgDn", "\x1b[6~", 3},
+    {"EndOnLastStaysThere", "\x1b[F\x1b[F", 3},
+    {"HomeAsCsiH", Down + Down + "\x1b[H", 1},
+    {"HomeAsSs3H", Down + "\x1bOH", 1},
+    {"HomeAsCsi1Tilde", Down + "\x1b[1~", 1},
+    {"HomeAsCsi7Tilde", Down + "\x1b[7~", 1},
+    {"PgUp", Down + Down + "\x1b[5~", 1},
+    {"HomeOnFirstStaysThere", "\x1b[H", 1},
+    // Printable keys do nothing, also those whose code is an extended key's (H is 72, Up).
+    {"UpperCaseHMovesNothing", "H" + Down, 2},
+    {"UpperCasePMovesNothing", "PP" + Up, 3},
+    {"LettersAndTabMoveNothing", "KMGIOQ\t" + Down, 2},
+    {"LeftAndRightMoveNothing", "\x1b[D\x1b[C" + Down, 2},
+    {"BackspaceMovesNothing", "\x7f\b" + Down, 2},
+    {"UnknownSequenceIsDroppedWhole", "\x1b[99x" + Down, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Configure, HighlightMoves, testing::ValuesIn(HighlightCases),
+                         [](const testing::TestParamInfo<HighlightCase>& c) { return std::string(c.param.name); });
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "program_screens.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+const char* const FormTitle = "Configuration for Varnholt";
+const char* const FormUnderline = "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
+const char* const FormFooter = "      Varnholt Config - Quennick - Esc. To Exit & Save";
+const char* const SaveQuestion = "Do you wish to Save & Exit? (Y/N) ->";
+const std::array<std::string, 3> FieldLabels = {
+    "Sysops Name                          : ",
+    "BBS Name                             : ",
+    "Path And Name To Dorinfo1.Def        : ",
+};
+const std::array<std::string, 3> DefaultValues = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
+const std::string DefaultFile = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
+
+namespace {
+
+// The terminal's colour indexes: the PC's blue (1) is the terminal's blue, index 4 (SGR 44);
+// its light grey (7) the terminal's white (SGR 37/47); its white (15) the bright white (SGR 97).
+constexpr int Black = 0, Blue = 4, LightGrey = 7, White = 15;
+
+std::vector<uint32_t> CodePoints(std::string_view text) {
+  std::vector<uint32_t> points;
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    uint32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + static_cast<size_t>(k) < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
+    points.push_back(c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return points;
+}
+
+std::string Utf8(uint32_t c) {
+  std::string text;
+  if (c < 0x80) {
+    text.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return text;
+}
+
+std::string CellDiffers(const VtermScreen& screen, int column, int row, uint32_t c, int foreground,
+                        int background) {
+  const uint32_t shown = screen.CharAt(column, row);
+  const int fg = screen.ForegroundAt(column, row);
+  const int bg = screen.BackgroundAt(column, row);
+  const bool blink = screen.BlinkAt(column, row);
+  const bool other = screen.OtherAttributesAt(column, row);
+  if (shown == c && (foreground == AnyColour || fg == foreground) && bg == background && !blink && !other) return "";
+  char line[160];
+  std::snprintf(line, sizeof line, "cell %d,%d: expected '%s' fg %d bg %d, shown '%s' fg %d bg %d%s%s\n", column, row,
+                Utf8(c).c_str(), foreground, background, Utf8(shown).c_str(), fg, bg, blink ? " blinking" : "",
+                other ? " with other attributes" : "");
+  return line;
+}
+
+size_t CharacterCount(std::string_view text) { return CodePoints(text).size(); }
+
+// Long lists of differences say no more than their first lines.
+std::string Brief(std::string differences) {
+  size_t end = 0;
+  for (int line = 0; line < 12 && end != std::string::npos; ++line) end = differences.find('\n', end + 1);
+  if (end != std::string::npos && end + 1 < differences.size()) differences.resize(end + 1), differences += "...\n";
+  return differences;
+}
+
+}  // namespace
+
+std::string CellsDiffer(const VtermScreen& screen, int column, int row, std::string_view text, int foreground,
+                        int background) {
+  std::string differences;
+  for (uint32_t c : CodePoints(text)) {
+    if (column > screen.Columns()) return differences + "text runs past the row's end\n";
+    // What colour a blank's foreground is cannot be seen.
+    differences += CellDiffers(screen, column++, row, c, c == ' ' ? AnyColour : foreground, background);
+  }
+  return differences;
+}
+
+std::string BlanksDiffer(const VtermScreen& screen, int row, int column, int lastColumn, int background) {
+  std::string differences;
+  for (; column <= lastColumn; ++column) differences += CellDiffers(screen, column, row, ' ', AnyColour, background);
+  return differences;
+}
+
+std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked) {
+  const int row = 5 + field;
+  const int fg = marked ? Black : White;
+  const int bg = marked ? LightGrey : Blue;
+  std::string differences = CellsDiffer(screen, 1, row, "│", White, Blue);
+  differences += CellsDiffer(screen, 2, row, FieldLabels[static_cast<size_t>(field - 1)], fg, bg);
+  const std::string padding(39 - std::min<size_t>(39, CharacterCount(value)), ' ');
+  differences += CellsDiffer(screen, 41, row, value + padding, fg, bg);
+  differences += CellsDiffer(screen, 80, row, "│", White, Blue);
+  return differences;
+}
+
+std::string FormDiffers(const VtermScreen& screen, const std::array<std::string, 3>& values, int marked,
+                        bool question) {
+  std::string horizontal;
+  for (int i = 0; i < 78; ++i) horizontal += "─";
+  std::string d;
+  d += BlanksDiffer(screen, 1, 1, 21, Black);
+  d += CellsDiffer(screen, 22, 1, FormTitle, White, Black);
+  d += BlanksDiffer(screen, 1, 48, 80, Black);
+  d += BlanksDiffer(screen, 2, 1, 21, Black);
+  d += CellsDiffer(screen, 22, 2, FormUnderline, White, Black);
+  d += BlanksDiffer(screen, 2, 59, 80, Black);
+  for (int row : {3, 4}) d += BlanksDiffer(screen, row, 1, 80, Black);
+  d += CellsDiffer(screen, 1, 5, "┌" + horizontal + "┐", White, Blue);
+  for (int field = 1; field <= 3; ++field)
+    d += FieldRowDiffers(screen, field, values[static_cast<size_t>(field - 1)], field == marked);
+  d += CellsDiffer(screen, 1, 9, "└" + horizontal + "┘", White, Blue);
+  for (int row = 10; row <= 24; ++row) {
+    if (row == 23 && question) {
+      d += CellsDiffer(screen, 1, 23, SaveQuestion, White, Black);
+      d += BlanksDiffer(screen, 23, 37, 80, Black);
+    } else {
+      d += BlanksDiffer(screen, row, 1, 80, Black);
+    }
+  }
+  d += CellsDiffer(screen, 1, 25, FormFooter, White, Black);
+  d += BlanksDiffer(screen, 25, 55, 80, Black);
+  return Brief(d);
+}
+
+std::string ClearedScreenDiffers(const VtermScreen& screen, int foreground, int background) {
+  std::string differences;
+  for (int row = 1; row <= screen.Rows(); ++row)
+    for (int column = 1; column <= screen.Columns(); ++column)
+      differences += CellDiffers(screen, column, row, ' ', foreground, background);
+  return Brief(differences);
+}
+
+testing::AssertionResult Shows(PtySession& session, const std::function<std::string()>& differences,
+                               int milliseconds) {
+  std::string last;
+  if (session.WaitUntil([&] { return (last = differences()).empty(); }, milliseconds))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << last << (session.Running() ? "" : "the program has ended\n")
+                                     << "standard error: " << session.StandardError();
+}
+
+void Settle(PtySession& session) {
+  session.WaitUntil([&] { return session.PendingInput() == 0; });
+  for (int turn = 0; turn < 25 && session.Pump(300); ++turn) {
+  }
+}
+
+std::string DescribeEnd(const ProgramEnd& end) {
+  if (!end.ended) return "still running";
+  if (end.exited) return "exit status " + std::to_string(end.status);
+  return "killed by signal " + std::to_string(end.signal);
+}
+
+std::string EndingDiffers(PtySession& session, int status) {
+  const ProgramEnd end = session.WaitForEnd();
+  std::string differences;
+  if (!end.ended || !end.exited || end.status != status)
+    differences += "expected exit status " + std::to_string(status) + ", got " + DescribeEnd(end) + "\n";
+  if (end.ended) differences += ModeDifferences(session.ModeBefore(), session.ModeNow());
+  return differences;
+}
+
+PtyOptions ProgramIn(const std::string& program, const std::string& directory) {
+  PtyOptions options;
+  options.program = program;
+  options.workingDirectory = directory;
+  return options;
+}
+
+std::string PatternText(int n) {
+  static const char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string text;
+  for (int i = 0; i < n; ++i) text.push_back(symbols[i % (sizeof symbols - 1)]);
+  return text;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Reading the real programs' screens back from the terminal emulator: runs of cells with
+// their characters and colours, the configuration form as a whole, and how a program ended.
+// Each check returns an empty text when all is as expected, else what differs, so that a
+// wait can poll it and a failure can print it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "pty_session.h"
+
+// A colour not checked (the foreground of a blank says nothing a user could see).
+constexpr int AnyColour = -100;
+
+// The texts of the configuration form.
+extern const char* const FormTitle;
+extern const char* const FormUnderline;
+extern const char* const FormFooter;
+extern const char* const SaveQuestion;
+extern const std::array<std::string, 3> FieldLabels;   // 39 characters each
+extern const std::array<std::string, 3> DefaultValues;
+extern const std::string DefaultFile;                  // the three defaults, CR LF each
+
+// The cells from (column, row) on show text (UTF-8) in these colours (a blank: on this background).
+std::string CellsDiffer(const VtermScreen& screen, int column, int row, std::string_view text, int foreground,
+                        int background);
+// Every cell of the row from column to lastColumn is blank on this background.
+std::string BlanksDiffer(const VtermScreen& screen, int row, int column, int lastColumn, int background);
+
+// The whole form as drawn at start: title, underline, box, the three values (each at most
+// 39 characters), field `marked` in the highlight colours, footer, every other cell blank on
+// black; with the question on row 23 when asked.
+std::string FormDiffers(const VtermScreen& screen, const std::array<std::string, 3>& values, int marked,
+                        bool question = false);
+// One field's row of the box (row 5 + field), marked or not.
+std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked);
+
+// The whole screen blank, every cell on this background and (unless AnyColour) carrying
+// this foreground, as a clear in that attribute leaves it.
+std::string ClearedScreenDiffers(const VtermScreen& screen, int foreground, int background);
+
+// Waits (bounded) until the check finds nothing amiss; on failure, what it found last and
+// what the program wrote to standard error.
+testing::AssertionResult Shows(PtySession& session, const std::function<std::string()>& differences,
+                               int milliseconds = DefaultWaitMilliseconds);
+
+// Waits (bounded) until the program has read every key typed so far and then sent nothing
+// for a while, so that what the screen shows is what those keys led to.
+void Settle(PtySession& session);
+
+// How a program ended, as a reader wants to see it.
+std::string DescribeEnd(const ProgramEnd& end);
+// The program exited with this status and left the terminal's mode as it found it.
+std::string EndingDiffers(PtySession& session, int status);
+
+// The program's options for running in a directory, in a terminal of 80x25.
+PtyOptions ProgramIn(const std::string& program, const std::string& directory);
+
+// A text of n characters that shows where each character went: letters and digits in turn.
+std::string PatternText(int n);
