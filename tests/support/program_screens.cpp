@@ -159,6 +159,27 @@ void Settle(PtySession& session) {
   }
 }
 
+testing::AssertionResult StartConfigure(PtySession& session, const PtyOptions& options,
+                                        const std::array<std::string, 3>& values) {
+  if (!session.Start(options)) return testing::AssertionFailure() << session.Error();
+  return Shows(session, [&] {
+    const std::string differences = FormDiffers(session.Screen(), values, 1);
+    if (!differences.empty()) return differences;
+    return session.Screen().CursorVisible() ? std::string("the cursor is shown while browsing\n") : "";
+  });
+}
+
+testing::AssertionResult AppendToFirstValue(PtySession& session, std::array<std::string, 3>& values,
+                                            const std::string& text) {
+  values[0] += text;
+  session.Send("\r" + text + "\r");
+  return Shows(session, [&] {
+    const std::string differences = FormDiffers(session.Screen(), values, 1);
+    if (!differences.empty()) return differences;
+    return session.Screen().CursorVisible() ? std::string("the cursor is still shown after the edit\n") : "";
+  });
+}
+
 std::string DescribeEnd(const ProgramEnd& end) {
   if (!end.ended) return "still running";
   if (end.exited) return "exit status " + std::to_string(end.status);

@@ -51,6 +51,15 @@ testing::AssertionResult Shows(PtySession& session, const std::function<std::str
 // for a while, so that what the screen shows is what those keys led to.
 void Settle(PtySession& session);
 
+// configure started with these options and showing the form with these values (each at
+// most 39 characters), field 1 marked and the cursor hidden.
+testing::AssertionResult StartConfigure(PtySession& session, const PtyOptions& options,
+                                        const std::array<std::string, 3>& values);
+// With field 1 marked and the form showing values: Enter, the text typed, Enter; then
+// waits for the form with the text appended to the first value (kept in values).
+testing::AssertionResult AppendToFirstValue(PtySession& session, std::array<std::string, 3>& values,
+                                            const std::string& text);
+
 // How a program ended, as a reader wants to see it.
 std::string DescribeEnd(const ProgramEnd& end);
 // The program exited with this status and left the terminal's mode as it found it.

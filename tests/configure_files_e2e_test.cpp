@@ -1,0 +1,156 @@
+// The real configure program and its file on real disks: created with the defaults,
+// found under another case, replaced in place, and every failure ending the program with
+// the run-time error report and its status while the old file stays as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <regex>
+#include <string>
+
+#include "privileged_setups.h"
+#include "program_screens.h"
+#include "pty_session.h"
+#include "restricted_runs.h"
+#include "scratch_directory.h"
+
+namespace {
+
+const std::string Configure = CONFIGURE_BINARY;
+const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
+const std::array<std::string, 3> OldValues = {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"};
+
+// The report as the user sees it on standard output: the error and a location.
+testing::AssertionResult IsReport(const std::string& output, const char* error) {
+  const std::regex report(std::string("Runtime error ") + error + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  if (std::regex_match(output, report)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "standard output: \"" << output << "\"";
+}
+
+class ConfigureFiles : public testing::Test {
+ protected:
+  ScratchDirectory directory;
+  PtySession session;
+  VtermScreen& Screen() { return session.Screen(); }
+
+  // Edits the first value, asks to save and answers y; the form and the question stay.
+  void EditAndSave(const std::string& where, std::array<std::string, 3> values) {
+    ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
+    session.Send("\x1b");
+    ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+    const DirectorySnapshot before = SnapshotDirectory(where);
+    session.Send("y");
+    ASSERT_TRUE(session.WaitForEnd().ended) << "the save did not end the program";
+    EXPECT_EQ(FormDiffers(Screen(), values, 1, true), "") << "the screen is left as it was";
+    EXPECT_EQ(SnapshotDirectory(where), before) << "before:\n" << Describe(before) << "after:\n"
+                                                << Describe(SnapshotDirectory(where));
+  }
+};
+
+TEST_F(ConfigureFiles, NoFileWritesTheDefaultsAndNoKeepsThem) {
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), DefaultValues));
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
+  session.Send("\x1b");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1, true); }));
+  session.Send("n");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
+  EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
+  // Cleared white on black (the question's colours), the cursor shown at the top.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), 15, 0), "");
+  EXPECT_TRUE(Screen().CursorVisible());
+  EXPECT_EQ(Screen().CursorColumn(), 1);
+  EXPECT_EQ(Screen().CursorRow(), 1);
+  EXPECT_EQ(session.StandardOutput(), "");
+}
+
+TEST_F(ConfigureFiles, AFileNamedInUpperCaseIsTheOneReadAndReplaced) {
+  WriteBytes("TARNWICK.CFG", OldFile, 0640);
+  std::array<std::string, 3> values = OldValues;
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), values));
+  ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
+  session.Send("\x1b");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+  session.Send("y");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  const DirectorySnapshot after = SnapshotDirectory();
+  ASSERT_EQ(after.size(), 1u) << Describe(after);
+  ASSERT_EQ(after.count("TARNWICK.CFG"), 1u) << Describe(after);
+  EXPECT_EQ(after.at("TARNWICK.CFG").content, "Old Sysop!\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n");
+  EXPECT_EQ(after.at("TARNWICK.CFG").permissions, 0640u) << "the permissions are kept";
+}
+
+TEST_F(ConfigureFiles, ADirectoryInTheFilesPlaceStopsTheStartWithError5) {
+  ASSERT_EQ(mkdir("tarnwick.cfg", 0755), 0);
+  const DirectorySnapshot before = SnapshotDirectory();
+  ASSERT_TRUE(session.Start(ProgramIn(Configure, directory.path))) << session.Error();
+  EXPECT_EQ(EndingDiffers(session, 5), "");
+  EXPECT_TRUE(IsReport(session.StandardOutput(), "005"));
+  EXPECT_EQ(session.StandardError(), "");
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+  // Nothing was drawn: the terminal shows what it showed before.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
+  EXPECT_EQ(session.TerminalOutput().find("Configuration"), std::string::npos);
+}
+
+class ConfigureOnMounts : public ConfigureFiles {
+ protected:
+  void SetUp() override {
+    const std::string why = WhyMountsUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+TEST_F(ConfigureOnMounts, AFullDiskAtTheSaveGives101AndKeepsTheOldFile) {
+  TmpfsMount disk("disk");
+  const std::string where = directory.path + "/disk";
+  WriteBytes(where + "/tarnwick.cfg", OldFile);
+  FillFileSystem(where);
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, where), OldValues));
+  EditAndSave(where, OldValues);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 101");
+  EXPECT_TRUE(IsReport(session.StandardOutput(), "101"));
+  EXPECT_EQ(ReadBytes(where + "/tarnwick.cfg"), OldFile);
+}
+
+TEST_F(ConfigureOnMounts, AReadOnlyFileSystemAtTheSaveGives150) {
+  TmpfsMount disk("disk");
+  const std::string where = directory.path + "/disk";
+  WriteBytes(where + "/tarnwick.cfg", OldFile);
+  ASSERT_TRUE(disk.RemountReadOnly());
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, where), OldValues));
+  EditAndSave(where, OldValues);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 150");
+  EXPECT_TRUE(IsReport(session.StandardOutput(), "150"));
+  EXPECT_EQ(ReadBytes(where + "/tarnwick.cfg"), OldFile);
+}
+
+class ConfigureReadOnlyFile : public ConfigureFiles, public testing::WithParamInterface<RestrictedRun> {};
+
+TEST_P(ConfigureReadOnlyFile, IsReadButTheSaveGivesError5) {
+  const RestrictedRun& run = GetParam();
+  const std::string why = WhyRestrictedRunUnavailable(run);
+  if (!why.empty()) GTEST_SKIP() << why;
+  // Only the file's own permission stands in the way: the directory is open to everyone.
+  ASSERT_EQ(chmod(directory.path.c_str(), 0777), 0);
+  WriteBytes("tarnwick.cfg", OldFile, 0444);
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  options.prefix = run.prefix;
+  ASSERT_TRUE(StartConfigure(session, options, OldValues));
+  EXPECT_EQ(EffectiveCapabilities(session.Pid()), 0) << "the program runs without capabilities";
+  if (run.asNobody) {
+    EXPECT_EQ(EffectiveUser(session.Pid()), 65534);
+  }
+  EditAndSave(directory.path, OldValues);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 5");
+  EXPECT_TRUE(IsReport(session.StandardOutput(), "005"));
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, ConfigureReadOnlyFile, testing::ValuesIn(RestrictedRuns()),
+                         [](const testing::TestParamInfo<RestrictedRun>& run) { return std::string(run.param.name); });
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "restricted_runs.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+const std::vector<RestrictedRun>& RestrictedRuns() {
+  static const std::vector<RestrictedRun> runs = {
+      {"Unprivileged", {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"}, true},
+      {"RootWithoutCapabilities", {"setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"}, false},
+  };
+  return runs;
+}
+
+std::string WhyRestrictedRunUnavailable(const RestrictedRun& run) {
+  if (geteuid() != 0) return "changing user or dropping capabilities needs root";
+  std::string command;
+  for (const std::string& word : run.prefix) command += word + " ";
+  command += "true >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "setpriv cannot run here: " + command;
+  return "";
+}
+
+namespace {
+
+// A field of /proc/<pid>/status: the first number after its name, in that base.
+long long StatusField(pid_t pid, const std::string& name, int base) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) != 0) continue;
+    std::istringstream fields(line.substr(name.size() + 1));
+    std::string first;
+    fields >> first;
+    return std::strtoll(first.c_str(), nullptr, base);
+  }
+  return -1;
+}
+
+}  // namespace
+
+long long EffectiveCapabilities(pid_t pid) { return StatusField(pid, "CapEff", 16); }
+
+long long EffectiveUser(pid_t pid) {
+  // "Uid:" lists real, effective, saved and file-system users.
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Uid:", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    long long real = -1, effective = -1;
+    fields >> real >> effective;
+    return effective;
+  }
+  return -1;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Running a program so that file permissions bind it: as an unprivileged user, or as root
+// without the capabilities that override them (CAP_DAC_OVERRIDE, CAP_FOWNER...), through
+// setpriv put in front of the program.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct RestrictedRun {
+  const char* name;
+  std::vector<std::string> prefix;  // for PtyOptions::prefix
+  bool asNobody;                    // the directory must then be open to everyone
+};
+
+const std::vector<RestrictedRun>& RestrictedRuns();
+
+// Empty when such a run works here; otherwise why not (for GTEST_SKIP).
+std::string WhyRestrictedRunUnavailable(const RestrictedRun& run);
+
+// The running process's effective capabilities and user (from /proc); -1 when unknown.
+long long EffectiveCapabilities(pid_t pid);
+long long EffectiveUser(pid_t pid);
