@@ -167,7 +167,11 @@ int DrawRun(Painter& p, int row, int column) {
   DrawCell(p, row, column);
   if (!p.profile.repeatCharacter || column + 1 >= ScreenColumns) return column + 1;
   Pen storage;
-  const int last = RunEnd(p, row, column, g, *CurrentPen(p, storage));
+  int last = RunEnd(p, row, column, g, *CurrentPen(p, storage));
+  // Some terminals (libvterm among them) take a repeat that ends next to the last
+  // column for one that wrote it, and wrap the next character: the cell before the
+  // last column is written plainly instead.
+  if (last == ScreenColumns - 2) --last;
   const int n = last - column;
   if (n == 0 || n * g.length <= RepeatLength(n)) return column + 1;
   ByteRun sequence;
@@ -178,8 +182,5 @@ int DrawRun(Painter& p, int row, int column) {
   const Pen drawn = *CurrentPen(p, storage);
   for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs, drawn);
   Advance(p, n);
-  // Some terminals (libvterm among them) take a repeat that ends next to the last
-  // column for one that wrote it, and wrap the next character.
-  if (p.view.cursorColumn == ScreenColumns) p.view.cursorKnown = false;
   return last + 1;
 }
