@@ -35,25 +35,6 @@ struct Parameters {
 
 }  // namespace
 
-Pen PenOf(uint8_t attribute, uint8_t marks) {
-  Pen pen;
-  pen.foreground = (marks & MarkOwnForeground) ? OwnColour : static_cast<uint8_t>(attribute & 0x0F);
-  pen.background = (marks & MarkOwnBackground) ? OwnColour : static_cast<uint8_t>((attribute >> 4) & 0x07);
-  pen.blink = (attribute & 0x80) != 0;
-  return pen;
-}
-
-uint8_t AttributeOf(const Pen& pen) {
-  const int foreground = pen.foreground == OwnColour ? 7 : pen.foreground;
-  const int background = pen.background == OwnColour ? 0 : pen.background;
-  return static_cast<uint8_t>(foreground | background << 4 | (pen.blink ? 0x80 : 0));
-}
-
-uint8_t MarksOf(const Pen& pen) {
-  return static_cast<uint8_t>((pen.foreground == OwnColour ? MarkOwnForeground : 0) |
-                              (pen.background == OwnColour ? MarkOwnBackground : 0));
-}
-
 Pen AppendPenChange(ByteRun& out, const Pen* from, const Pen& to, bool backgroundOnly) {
   // From the current pen: change only the halves that differ.
   Parameters step;
