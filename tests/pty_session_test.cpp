@@ -4,6 +4,7 @@
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,13 @@ TEST(PtySession, WaitsAreBoundedAndTheChildIsKilledAtTheEnd) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_NE(kill(pid, 0), 0) << "the child outlived its session";
+}
+
+TEST(PtySession, NoDescriptorOfTheTestLeaksIntoTheProgram) {
+  const int leak = open("/dev/null", O_RDONLY);  // without O_CLOEXEC
+  ASSERT_GE(leak, 0);
+  EXPECT_EQ(Output(Shell("exec ls /proc/self/fd")), "0\n1\n2\n3\n") << "3 is ls's own directory";
+  close(leak);
 }
 
 TEST(PtySession, AProgramThatCannotBeRunEndsWith127) {

@@ -163,7 +163,8 @@ bool PtySession::Start(const PtyOptions& options) {
     if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
         dup2(err[1], STDERR_FILENO) < 0)
       FailInChild("standard descriptors");
-    if (input > STDERR_FILENO) close(input);
+    // Nothing of the test's own (pipes, files) leaks into the program.
+    close_range(STDERR_FILENO + 1, ~0U, 0);
     if (directory != nullptr && chdir(directory) != 0) FailInChild("chdir");
     if (options.beforeExec) options.beforeExec();
     execvpe(argv[0], argv.data(), envp.data());
