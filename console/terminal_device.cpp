@@ -227,7 +227,9 @@ const ConsoleDevice TerminalDevice = {Flush, ReadKey, TakeBreak, DiscardTypeAhea
 }  // namespace
 
 const ConsoleDevice* OpenTerminalDevice(const char* programName) {
-  Tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  // Non-blocking, so that a read after poll never waits on keys a break has just
+  // discarded; writes wait for room in WriteAll.
+  Tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NONBLOCK);
   const char* term = std::getenv("TERM");
   if (Tty < 0 || !KeepTerminalMode(Tty)) RefuseToStart(programName, "no terminal to draw on");
   if (term != nullptr && std::strcmp(term, "dumb") == 0)
