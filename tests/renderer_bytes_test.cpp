@@ -1,0 +1,173 @@
+// The renderer's exact bytes where they are fixed: nothing before the program draws,
+// the cursor's shape, the bell, the clear, restoring, and the cost of typing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "console.h"
+#include "memory_console.h"
+#include "renderer.h"
+
+namespace {
+
+// The console's copy (driven by the real routines) and one terminal's view of it.
+class RendererBytes : public testing::Test {
+ protected:
+  void SetUp() override { UseMemoryConsole(); }
+  void Use(const char* term, bool utf8 = true) {
+    profile = ProfileForTerminal(term, utf8);
+    ResetTerminalView(view);
+  }
+  std::string Frame() {
+    out.length = 0;
+    RenderFrame(Screen, view, profile, out);
+    return {out.bytes, static_cast<size_t>(out.length)};
+  }
+  TerminalProfile profile;
+  TerminalView view;
+  OutputBuffer out;
+};
+
+TEST_F(RendererBytes, NothingIsSentBeforeTheProgramDraws) {
+  Use("xterm-256color");
+  PlaceCursor(10, 10);
+  SetForeground(3);
+  SetBackground(4);
+  EXPECT_EQ(Frame(), "");  // the cursor stays below the shell's prompt
+  SetCursorShape(255, 12);
+  EXPECT_EQ(Frame(), "\x1b[?25l");
+  EXPECT_EQ(Frame(), "");
+}
+
+struct ShapeCase {
+  const char* term;
+  uint8_t start, end;
+  const char* bytes;
+};
+
+class CursorShapes : public RendererBytes, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(CursorShapes, ShownHiddenAndShaped) {
+  const ShapeCase& c = GetParam();
+  Use(c.term);
+  SetCursorShape(c.start, c.end);
+  EXPECT_EQ(Frame(), c.bytes);
+  EXPECT_EQ(Frame(), "");  // sent once
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes,
+                         testing::Values(ShapeCase{"xterm", 12, 13, "\x1b[3 q\x1b[?25h"},  // blinking underline
+                                         ShapeCase{"xterm", 6, 7, "\x1b[3 q\x1b[?25h"},
+                                         ShapeCase{"xterm", 5, 7, "\x1b[1 q\x1b[?25h"},  // blinking block
+                                         ShapeCase{"xterm", 0, 7, "\x1b[1 q\x1b[?25h"},
+                                         ShapeCase{"xterm", 255, 12, "\x1b[?25l"},
+                                         ShapeCase{"xterm", 32, 0, "\x1b[?25l"},
+                                         ShapeCase{"linux", 12, 13, "\x1b[?25h"},  // no DECSCUSR there
+                                         ShapeCase{"linux", 0, 7, "\x1b[?25h"},
+                                         ShapeCase{"linux", 0x20, 7, "\x1b[?25l"}));
+
+TEST_F(RendererBytes, ShapeChangesSendOnlyWhatChanged) {
+  Use("xterm");
+  SetCursorShape(12, 13);
+  Frame();
+  SetCursorShape(255, 12);
+  EXPECT_EQ(Frame(), "\x1b[?25l");
+  SetCursorShape(12, 13);
+  EXPECT_EQ(Frame(), "\x1b[?25h");
+  SetCursorShape(0, 7);
+  EXPECT_EQ(Frame(), "\x1b[1 q");
+}
+
+struct SoundCase {
+  const char* term;
+  int hertz;
+  const char* bytes;
+};
+
+class Tones : public testing::TestWithParam<SoundCase> {};
+
+TEST_P(Tones, BellWithPitchOnTheLinuxConsole) {
+  OutputBuffer out;
+  RenderTone(GetParam().hertz, ProfileForTerminal(GetParam().term, true), out);
+  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, Tones,
+                         testing::Values(SoundCase{"xterm", 0, "\a"}, SoundCase{"xterm", 110, "\a"},
+                                         SoundCase{"screen", 440, "\a"},
+                                         SoundCase{"linux", 110, "\x1b[10;110]\x1b[11;50]\a"},
+                                         SoundCase{"linux", 0, "\x1b[10]\x1b[11]\a"}));
+
+struct RestoreCase {
+  const char* term;
+  bool utf8;
+  const char* bytes;
+};
+
+class Restores : public testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restores, ColoursCharacterSetCursorAndBell) {
+  OutputBuffer out;
+  RenderRestore(ProfileForTerminal(GetParam().term, GetParam().utf8), out);
+  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Restores,
+    testing::Values(RestoreCase{"xterm-256color", true, "\x1b[m\x1b[?25h\x1b[0 q"},
+                    RestoreCase{"xterm", false, "\x1b[m\x1b(B\x1b[?25h\x1b[0 q"},  // line drawing was in use
+                    RestoreCase{"linux", false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]"},
+                    RestoreCase{"ansi", false, "\x1b[m\x1b[?7h\x1b[?25h\x1b[0 q"}));  // wrap back on
+
+TEST_F(RendererBytes, ClearIsTheTerminalsOwnInTheBackgroundWhereItErasesSo) {
+  Use("xterm-256color");
+  SetBackground(1);
+  ClearScreen();
+  EXPECT_EQ(Frame(), "\x1b[0;44m\x1b[H\x1b[2J");
+  ClearScreen();  // a second clear is sent again, even with nothing else changed
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[2J");
+}
+
+TEST_F(RendererBytes, ClearOnTheSafePathIsInTheDefaultBackgroundThenBlanksAreDrawn) {
+  Use("screen");
+  SetBackground(1);
+  ClearScreen();
+  const std::string frame = Frame();
+  ASSERT_EQ(frame.rfind("\x1b[m\x1b[H\x1b[2J\x1b[44m", 0), 0u) << frame;
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), ' '), ScreenRows * ScreenColumns);
+}
+
+TEST_F(RendererBytes, ATypedCharacterIsOneByteAndBackspaceThree) {
+  for (const char* term : {"xterm-256color", "screen", "linux", "ansi"}) {
+    UseMemoryConsole();
+    Use(term, false);
+    SetBackground(1);
+    ClearScreen();
+    PlaceCursor(41, 7);
+    SetForeground(0);
+    SetBackground(7);
+    PutText("a");
+    Frame();
+    PutText("b");  // the colours may still have to be set after the rest of the screen
+    Frame();
+    PutText("c");
+    EXPECT_EQ(Frame(), "c") << term;
+    PutText("\b \b");
+    EXPECT_EQ(Frame(), "\b \b") << term;
+  }
+}
+
+TEST_F(RendererBytes, RepaintAfterForgettingSendsOnlyWhatTheProgramDrew) {
+  Use("xterm-256color");
+  PlaceCursor(5, 3);
+  PutText("hi");
+  const std::string first = Frame();
+  ForgetTerminalView(view);
+  EXPECT_EQ(Frame(), first);  // no clear: the program never cleared
+  ++Screen.repaintCount;  // a redraw asked for by the program
+  EXPECT_EQ(Frame(), first);
+  EXPECT_EQ(Frame(), "");
+}
+
+}  // namespace
