@@ -36,6 +36,18 @@ std::string ExitDescription(const ProgramEnd& end) {
   return "signal " + std::to_string(end.signal);
 }
 
+// The demo drew in colours with the cursor hidden; what the shell writes next shows
+// in the terminal's own colours, with its cursor.
+void ExpectTerminalsOwnColoursAndCursor(PtySession& session) {
+  VtermScreen& screen = session.Screen();
+  EXPECT_TRUE(screen.CursorVisible());
+  session.ShowOnScreen("\r\nP");
+  const int column = screen.CursorColumn() - 1, row = screen.CursorRow();
+  ASSERT_EQ(screen.CharAt(column, row), static_cast<uint32_t>('P'));
+  EXPECT_EQ(screen.ForegroundAt(column, row), DefaultColour);
+  EXPECT_EQ(screen.BackgroundAt(column, row), DefaultColour);
+}
+
 // How a program is asked to end, and how it must end.
 struct WayOut {
   const char* name;
@@ -68,8 +80,7 @@ TEST_P(EveryWayOut, LeavesTheModeAsFound) {
     EXPECT_TRUE(!end.exited && end.signal == way.endSignal) << ExitDescription(end);
   }
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
-  // The colours and the cursor are the terminal's own again.
-  EXPECT_TRUE(session.Screen().CursorVisible());
+  ExpectTerminalsOwnColoursAndCursor(session);
 }
 
 const WayOut WaysOut[] = {
@@ -83,6 +94,7 @@ const WayOut WaysOut[] = {
     {"Sighup", {"wait"}, "", SIGHUP, -1, SIGHUP},
     {"Sigusr1", {"wait"}, "", SIGUSR1, -1, SIGUSR1},
     {"Sigalrm", {"wait"}, "", SIGALRM, -1, SIGALRM},
+    {"Sigquit", {"wait"}, "", SIGQUIT, -1, SIGQUIT},
     {"SigtermDuringPause", {"pause", "3000"}, "", SIGTERM, -1, SIGTERM},
     {"SigtermWhileDrawing", {"draw-loop"}, "", SIGTERM, -1, SIGTERM},
     {"CrashSegv", {"crash", "11"}, "", 0, -1, SIGSEGV},
@@ -110,7 +122,7 @@ TEST(TerminalRestore, StopAndContinue) {
   session.Signal(SIGTSTP);
   ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "") << "stopped in the mode as found";
-  EXPECT_TRUE(session.Screen().CursorVisible());
+  EXPECT_TRUE(session.Screen().CursorVisible()) << "the shell's cursor while stopped";
   // Another program draws meanwhile; on return the screen is drawn whole again.
   session.ShowOnScreen("\x1b[0m\x1b[2J");
   session.Signal(SIGCONT);
@@ -118,6 +130,7 @@ TEST(TerminalRestore, StopAndContinue) {
   EXPECT_TRUE(session.WaitForText(25, "bottom row"));
   EXPECT_TRUE(session.WaitForText(12, "right edge"));
   EXPECT_TRUE(Raw(session.ModeNow())) << "raw again";
+  EXPECT_FALSE(session.Screen().CursorVisible()) << "the program's hidden cursor again";
   // Ctrl+Z is a key, not a stop.
   session.Send("\x1a");
   const ProgramEnd end = session.WaitForEnd();

@@ -42,6 +42,7 @@ void DrawScreen(const char* mode) {
   PutText("\xC4\xC4 box");  // code page 437's horizontal line
   SetForeground(7);
   PlaceCursor(1, 2);
+  SetCursorShape(0x20, 0);  // hidden: every way out must show it again
 }
 
 [[noreturn]] void EchoKeys() {
