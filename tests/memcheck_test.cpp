@@ -12,12 +12,17 @@
 #include "pty_session.h"
 #include "scratch_directory.h"
 
+// Whether this build (and so the programs beside it) runs under AddressSanitizer.
 #if defined(__SANITIZE_ADDRESS__)
-#define VARNHOLT_SANITIZED 1
+constexpr bool Sanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VARNHOLT_SANITIZED 1
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
 #endif
+#else
+constexpr bool Sanitized = false;
 #endif
 
 namespace {
@@ -63,10 +68,9 @@ std::string ValgrindPath() {
 class Memcheck : public testing::TestWithParam<MemcheckRun> {};
 
 TEST_P(Memcheck, NoErrorsNoLeaks) {
-#ifdef VARNHOLT_SANITIZED
-  GTEST_SKIP() << "built with AddressSanitizer, whose shadow memory valgrind cannot run; memcheck runs on the "
-                  "plain build";
-#else
+  if (Sanitized)
+    GTEST_SKIP() << "built with AddressSanitizer, whose shadow memory valgrind cannot run; memcheck runs on the "
+                    "plain build";
   const std::string valgrind = ValgrindPath();
   if (valgrind.empty()) GTEST_SKIP() << "valgrind is not installed";
   const MemcheckRun& run = GetParam();
@@ -99,7 +103,6 @@ TEST_P(Memcheck, NoErrorsNoLeaks) {
   EXPECT_NE(end.status, MemcheckFound) << session.StandardError();
   EXPECT_EQ(end.status, run.status) << session.StandardError();
   if (run.check) run.check(session);
-#endif
 }
 
 const MemcheckRun Runs[] = {
