@@ -291,7 +291,14 @@ int PtySession::WaitForStop(int milliseconds) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     Reap(WNOHANG);
-    if (stopSignal_ != 0 || end_.ended || MillisecondsLeft(deadline) == 0) return stopSignal_;
+    if (stopSignal_ != 0) {
+      // What it wrote just before stopping may still be on its way through the terminal.
+      const auto settled = Clock::now() + std::chrono::milliseconds(1000);
+      while (Pump(30) && MillisecondsLeft(settled) > 0) {
+      }
+      return stopSignal_;
+    }
+    if (end_.ended || MillisecondsLeft(deadline) == 0) return stopSignal_;
     Pump(std::min(MillisecondsLeft(deadline), 10));
   }
 }
