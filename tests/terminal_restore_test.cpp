@@ -1,8 +1,11 @@
 // Every way out of a program leaves the terminal's mode as it was found: a normal end,
 // the break, the run-time error report, the signals that end a process, a crash, a stop
 // and its continuation, and a terminal that goes away.  Run on a real pseudo-terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -115,6 +118,48 @@ TEST(TerminalRestore, ErrorReportGoesToStandardOutputOnly) {
   EXPECT_EQ(session.StandardError(), "");
   EXPECT_EQ(session.TerminalOutput().find("Runtime error"), std::string::npos);
 }
+
+// Standard output that refuses the report: the write fails as an ordinary error (no
+// SIGPIPE, no SIGXFSZ), and the program still ends with the error's status, restored.
+struct RefusingOutput {
+  const char* name;
+  void (*setUp)();  // in the child, before exec
+};
+
+void PrintTo(const RefusingOutput& output, std::ostream* out) { *out << output.name; }
+
+class ReportRefused : public testing::TestWithParam<RefusingOutput> {};
+
+TEST_P(ReportRefused, EndsWithTheErrorStatusRestored) {
+  PtySession session;
+  PtyOptions options = DemoOptions({"report"});
+  options.beforeExec = GetParam().setUp;
+  StartDemo(session, options);
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  ExpectTerminalsOwnColoursAndCursor(session);
+}
+
+const RefusingOutput RefusingOutputs[] = {
+    {"PipeWithoutReader",
+     [] {
+       int ends[2];
+       if (pipe(ends) == 0) {
+         close(ends[0]);
+         dup2(ends[1], STDOUT_FILENO);
+       }
+     }},
+    {"FileSizeLimit",
+     [] {
+       const int file = open("/dev/shm", O_TMPFILE | O_WRONLY, 0600);
+       if (file >= 0) dup2(file, STDOUT_FILENO);
+       const rlimit tiny{8, 8};
+       setrlimit(RLIMIT_FSIZE, &tiny);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Terminal, ReportRefused, testing::ValuesIn(RefusingOutputs),
+                         [](const testing::TestParamInfo<RefusingOutput>& o) { return std::string(o.param.name); });
 
 TEST(TerminalRestore, StopAndContinue) {
   PtySession session;
