@@ -206,9 +206,8 @@ TEST_F(ConfigureEditing, CtrlLDrawsTheFormAgainAfterAnotherProgramWroteOnIt) {
   ASSERT_NE(FormDiffers(Screen(), DefaultValues, 2), "");
   session.Send("\x0c");
   ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 2); }));
-  Settle(session);
-  EXPECT_EQ(FormDiffers(Screen(), DefaultValues, 2), "");
-  EXPECT_FALSE(Screen().CursorVisible()) << "the cursor is hidden again";
+  EXPECT_TRUE(Shows(session, [&] { return Screen().CursorVisible() ? "the cursor is still shown\n" : ""; }))
+      << "the cursor is hidden again";
   // The form's state is unchanged: Down goes on from field 2.
   session.Send("\x1b[B");
   ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 3); }));

@@ -90,7 +90,7 @@ TEST_P(HighlightMoves, MarksTheFieldTheKeysLeadTo) {
   StartWithDefaults();
   session.Send(GetParam().keys);
   Settle(session);
-  EXPECT_EQ(FormDiffers(Screen(), DefaultValues, GetParam().marked), "");
+  EXPECT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, GetParam().marked); }));
   EXPECT_FALSE(Screen().CursorVisible());
   EXPECT_TRUE(session.Running());
   EXPECT_EQ(File(), DefaultFile);

@@ -4,6 +4,7 @@
 // setpriv put in front of the program.
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct RestrictedRun {
   std::vector<std::string> prefix;  // for PtyOptions::prefix
   bool asNobody;                    // the directory must then be open to everyone
 };
+
+inline void PrintTo(const RestrictedRun& run, std::ostream* out) { *out << run.name; }
 
 const std::vector<RestrictedRun>& RestrictedRuns();
 
