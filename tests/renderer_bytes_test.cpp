@@ -158,6 +158,17 @@ TEST_F(RendererBytes, ATypedCharacterIsOneByteAndBackspaceThree) {
   }
 }
 
+// Such terminals may wrap at once after column 80, and scroll on the last cell.
+TEST_F(RendererBytes, Cp437TerminalsHaveTheAutomaticWrapOffWhileDrawing) {
+  Use("ansi", false);
+  PutText("x");
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[?7l\x1b[mx");
+  ForgetTerminalView(view);  // back from a suspension: the shell may have turned it on again
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[?7l\x1b[mx");
+  Use("xterm-256color");
+  EXPECT_EQ(Frame(), "\x1b[H\x1b[mx");  // others wait to wrap, and are left alone
+}
+
 TEST_F(RendererBytes, RepaintAfterForgettingSendsOnlyWhatTheProgramDrew) {
   Use("xterm-256color");
   PlaceCursor(5, 3);
