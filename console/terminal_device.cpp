@@ -164,9 +164,9 @@ int ReadKey(const ScreenCopy& screen) {
 }
 
 bool TakeBreak() {
-  // Drawing is where a long-running program spends its time: a terminating signal
-  // noted meanwhile ends it here rather than at the next key read.
-  if (const int sig = TakeEndingSignal()) EndRestoredBySignal(sig);
+  // Drawing is where a busy program spends its time: a signal noted meanwhile (an end,
+  // a stop) is acted on here rather than at the next key read.
+  if (SignalsNoted()) ServiceSignals();
   return TakeRecordedBreak();
 }
 

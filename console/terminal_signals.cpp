@@ -38,6 +38,7 @@ constexpr int SignalLimit = 65;
 volatile sig_atomic_t Noted[SignalLimit];
 volatile sig_atomic_t BreakChecking = 1;
 volatile sig_atomic_t BreakRecorded = 0;
+volatile sig_atomic_t AnyNoted = 0;  // a cheap look for the drawing path
 int BreakTtyFd = -1;
 int PipeRead = -1;
 int PipeWrite = -1;
@@ -60,6 +61,7 @@ void OnSignal(int sig) {
     }
   } else if (sig > 0 && sig < SignalLimit) {
     Noted[sig] = 1;
+    AnyNoted = 1;
     Wake(sig);
   }
   errno = savedErrno;
@@ -116,7 +118,10 @@ void InstallTerminalSignals(int ttyFd) {
 
 int SignalPipeFd() { return PipeRead; }
 
+bool SignalsNoted() { return AnyNoted != 0; }
+
 void DrainSignalPipe() {
+  AnyNoted = 0;  // before the taking: a signal noted from here on is seen next time
   uint8_t bytes[64];
   while (read(PipeRead, bytes, sizeof bytes) > 0) {
   }

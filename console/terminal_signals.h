@@ -10,6 +10,8 @@ void InstallTerminalSignals(int ttyFd);
 int SignalPipeFd();
 // Empties the pipe; the noted signals stay noted until taken.
 void DrainSignalPipe();
+// True when a signal other than SIGINT has been noted since the pipe was last drained.
+bool SignalsNoted();
 
 // With break checking on, SIGINT (from Ctrl+\ or sent) records a break and discards
 // typed-ahead keys; with it off, SIGINT is ignored.

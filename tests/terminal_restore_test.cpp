@@ -183,6 +183,21 @@ TEST(TerminalRestore, StopAndContinue) {
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
 }
 
+TEST(TerminalRestore, StopWhileDrawingThenContinue) {
+  // A program busy drawing (it never reads keys) stops at once too, restored.
+  PtySession session;
+  StartDemo(session, DemoOptions({"draw-loop"}));
+  session.Signal(SIGTSTP);
+  ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  session.Signal(SIGCONT);
+  EXPECT_TRUE(session.WaitUntil([&] { return Raw(session.ModeNow()); })) << "raw again";
+  session.Signal(SIGTERM);
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << ExitDescription(end);
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+}
+
 TEST(TerminalRestore, TerminalGoingAwayEndsWithoutSpinning) {
   PtySession session;
   StartDemo(session, DemoOptions({"wait"}));
