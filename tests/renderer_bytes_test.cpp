@@ -169,6 +169,24 @@ TEST_F(RendererBytes, Cp437TerminalsHaveTheAutomaticWrapOffWhileDrawing) {
   EXPECT_EQ(Frame(), "\x1b[H\x1b[mx");  // others wait to wrap, and are left alone
 }
 
+// Every cell in other colours than its neighbours, box characters and letters taking
+// turns through the line-drawing set: the longest frame there is fits the buffer.
+TEST_F(RendererBytes, TheLongestFrameFitsTheBuffer) {
+  for (const char* term : {"xterm", "vt100", "xterm-256color"}) {
+    UseMemoryConsole();
+    Use(term, std::string(term) == "xterm-256color");
+    ClearScreen();
+    for (int i = 0; i < ScreenRows * ScreenColumns - 1; ++i) {
+      SetForeground(static_cast<uint8_t>(i % 32));
+      SetBackground(static_cast<uint8_t>(i / 2 % 8));
+      PutText(CharacterString(i % 2 ? 'q' : 197));
+    }
+    const std::string frame = Frame();
+    EXPECT_LT(frame.size(), sizeof out.bytes) << term;
+    EXPECT_GT(frame.size(), 15000u) << term;  // the case is as bad as it should be
+  }
+}
+
 TEST_F(RendererBytes, RepaintAfterForgettingSendsOnlyWhatTheProgramDrew) {
   Use("xterm-256color");
   PlaceCursor(5, 3);
