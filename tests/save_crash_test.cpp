@@ -1,9 +1,11 @@
 // A save killed at any moment: the real configure in a pseudo-terminal is driven to the
 // save question, answers y, and is killed with SIGKILL after a delay swept across the
-// save.  Every kill leaves "tarnwick.cfg" whole, old or new, with at most one hidden new
-// file beside it.
+// save, and again held before each system call it makes from the y on and killed there.
+// Every kill leaves "tarnwick.cfg" whole, old or new, with at most one hidden new file
+// beside it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "pty_session.h"
 #include "scratch_directory.h"
+#include "syscall_stepper.h"
 
 namespace {
 
@@ -206,6 +209,118 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
   // The sweep reached both sides of the rename.
   EXPECT_GT(old, 0);
   EXPECT_GT(renewed, 0);
+}
+
+// One kill held before the k-th system call after the y.
+struct StepKill {
+  long call = -1;         // the call the program was held before
+  bool completed = false;  // it reached its end first: k is past the last call
+  RunResult result;
+};
+
+StepKill KillBeforeCall(const std::string& directory, int k) {
+  StepKill kill;
+  PtySession session;
+  if (!DriveToQuestion(session, directory, kill.result)) return kill;
+  std::string why;
+  if (!StopForStepping(session.Pid(), why)) {
+    kill.result.problem = why;
+    return kill;
+  }
+  session.Send("y");
+  for (int n = 1; n <= k; ++n) {
+    kill.call = StepToNextSystemCall(session.Pid(), why);
+    if (kill.call < 0) {
+      kill.result.problem = why;
+      return kill;
+    }
+    if (kill.call == SYS_exit_group) {
+      kill.completed = true;
+      StopStepping(session.Pid());
+      break;
+    }
+  }
+  if (!kill.completed) session.Signal(SIGKILL);
+  const ProgramEnd end = session.WaitForEnd();
+  if (!end.ended) {
+    kill.result.problem = "did not end";
+    return kill;
+  }
+  Judge(directory, kill.result);
+  if (kill.completed && !(end.exited && end.status == 0 && kill.result.outcome == Outcome::KilledNew)) {
+    kill.result.outcome = Outcome::Broken;
+    kill.result.problem = "the save did not end as it should: " + Describe(SnapshotDirectory(directory));
+  }
+  return kill;
+}
+
+bool IsRename(long call) {
+#ifdef SYS_renameat
+  if (call == SYS_renameat) return true;
+#endif
+  return call == SYS_renameat2;
+}
+
+TEST(SaveCrash, KilledBeforeEachSystemCallOfTheSave) {
+  ScratchDirectory scratch;
+  {
+    // Tracing may be forbidden here (a container's seccomp, Yama).
+    RunResult probe;
+    PtySession session;
+    const std::string directory = scratch.path + "/probe";
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    ASSERT_TRUE(DriveToQuestion(session, directory, probe)) << probe.problem;
+    std::string why;
+    if (!StopForStepping(session.Pid(), why)) GTEST_SKIP() << why;
+  }
+
+  // Thread w kills before calls w+1, w+1+Workers, ... until the program gets to its end
+  // first; every later k would too.
+  constexpr int Most = 400;  // far more calls than a save makes
+  std::vector<StepKill> kills(Most + 1);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < Workers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int k = w + 1; k <= Most; k += Workers) {
+        const std::string directory = scratch.path + "/call-" + std::to_string(k);
+        if (mkdir(directory.c_str(), 0755) != 0) {
+          kills[k].result.problem = "cannot make " + directory;
+          return;
+        }
+        kills[k] = KillBeforeCall(directory, k);
+        if (kills[k].completed || !kills[k].result.problem.empty()) return;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  int calls = 0, old = 0, renewed = 0, strays = 0;
+  int firstNew = 0;
+  std::string trace;
+  for (int k = 1; k <= Most; ++k) {
+    const StepKill& kill = kills[k];
+    if (kill.completed) break;
+    ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k << ": " << kill.result.problem;
+    ++calls;
+    strays += kill.result.strayFiles;
+    trace += (trace.empty() ? "" : " ") + SystemCallName(kill.call);
+    if (kill.result.outcome == Outcome::KilledOld) {
+      ++old;
+      EXPECT_EQ(firstNew, 0) << "the old file came back after the new one, before call " << k << ": "
+                             << SystemCallName(kill.call);
+    } else {
+      ++renewed;
+      if (firstNew == 0) firstNew = k;
+    }
+  }
+  std::printf("system calls from y to the end: %s\n", trace.c_str());
+  std::printf("kills: %d (one before each call), old: %d, new: %d, stray files: %d\n", calls, old, renewed,
+              strays);
+  // The old file stands until the rename, and the new one from the rename on.
+  ASSERT_GT(firstNew, 1);
+  EXPECT_TRUE(IsRename(kills[firstNew - 1].call))
+      << "the last kill that kept the old file was before " << SystemCallName(kills[firstNew - 1].call);
+  EXPECT_GT(strays, 0) << "no kill fell between the new file's creation and its rename";
 }
 
 }  // namespace
