@@ -1,5 +1,5 @@
 // A small program on the console for the terminal tests, its behaviour chosen by its
-// arguments: console_demo MODE [break-off] [number]
+// arguments: console_demo MODE [break-on|break-off] [number]
 //   wait       draws a screen, waits for one key, ends with status 0
 //   echo-keys  shows the codes of the keys it reads on row 2; "q" ends it
 //   draw-loop  draws without end (a break ends it at the next PutText)
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "break-off") == 0)
       SetBreakChecking(false);
+    else if (std::strcmp(argv[i], "break-on") == 0)
+      SetBreakChecking(true);
     else
       number = std::strtol(argv[i], nullptr, 10);
   }
