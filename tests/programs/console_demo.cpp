@@ -9,7 +9,7 @@
 //   crash      raises signal number (default SIGSEGV)
 //   return     draws and returns from main without ending through the console
 // Row 1 always says "demo MODE ready" once the screen is drawn; row 24 starts with two
-// box characters.
+// box characters; the cursor is hidden.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
