@@ -30,10 +30,15 @@ long long BytesSent = 0;
 int ScriptedKeys[64];
 int KeyCount = 0, KeyNext = 0;
 
+// The size of each frame, in order (the field editor flushes before each key it reads).
+long long FrameSizes[16];
+int FrameCount = 0;
+
 void CountFlush(const ScreenCopy& screen) {
   Output.length = 0;
   RenderFrame(screen, View, Profile, Output);
   BytesSent += Output.length;
+  if (FrameCount < 16) FrameSizes[FrameCount++] = Output.length;
 }
 int ScriptedKey(const ScreenCopy&) {
   if (KeyNext == KeyCount) throw std::runtime_error("no key left");
@@ -94,39 +99,15 @@ Figures Measure(const char* term) {
 
   ShowCursor();
   PlaceCursor(static_cast<uint8_t>(41 + FieldValues[2].length), 7);
-  // EditField flushes before each key: the frames between are a key's bytes.
-  long long frames[8] = {};
-  int frame = 0;
-  const long long start = BytesSent;
   Keys({'x', 'y', 8, 13});
+  FrameCount = 0;
   const long long allocationsBefore = HeapAllocations();
-  {
-    // Frame sizes are taken from the running count at each key read.
-    struct Recorder {
-      static int Read(const ScreenCopy& screen) { return ScriptedKey(screen); }
-    };
-    static long long* framesOut;
-    static int* frameOut;
-    static long long last;
-    framesOut = frames;
-    frameOut = &frame;
-    last = start;
-    static const ConsoleDevice recording = {
-        [](const ScreenCopy& screen) {
-          CountFlush(screen);
-          framesOut[(*frameOut)++] = BytesSent - last;
-          last = BytesSent;
-        },
-        Recorder::Read, NoBreak, NoTypeAhead, NoBreakChecking, CountTone, FlushPause, NoEnd};
-    UseConsoleDevice(&recording);
-    FieldValues[2] = EditField(FieldValues[2], ' ', 39, 0, 15, 'N', "");
-    UseConsoleDevice(&CountingDevice);
-  }
+  FieldValues[2] = EditField(FieldValues[2], ' ', 39, 0, 15, 'N', "");
   f.allocations = HeapAllocations() - allocationsBefore;
-  // frames: [0] Enter's set-up (cursor shown and placed), [1] 'x', [2] 'y', [3] Backspace.
-  f.firstKey = frames[1];
-  f.nextKey = frames[2];
-  f.backspace = frames[3];
+  // Frames: Enter's (the cursor shown and placed), then 'x', 'y' and Backspace.
+  f.firstKey = FrameSizes[1];
+  f.nextKey = FrameSizes[2];
+  f.backspace = FrameSizes[3];
   return f;
 }
 
@@ -157,13 +138,17 @@ long long CursesWritten() {
   return static_cast<long long>(status.st_size);
 }
 
+attr_t Bright = 0;  // white as bold white where the terminal has only 8 colours
+
+attr_t CursesColours(int pair) { return COLOR_PAIR(pair) | (pair == 2 ? 0 : Bright); }
+
 void CursesText(int row, int column, const char* text, int pair) {
-  attrset(COLOR_PAIR(pair));
+  attrset(CursesColours(pair));
   mvaddstr(row - 1, column - 1, text);
 }
 
 void CursesBox(int row, const wchar_t* left, const wchar_t* middle, const wchar_t* right) {
-  attrset(COLOR_PAIR(1));
+  attrset(CursesColours(1));
   mvaddwstr(row - 1, 0, left);
   for (int i = 0; i < 78; ++i) addwstr(middle);
   addwstr(right);
@@ -188,15 +173,14 @@ Figures MeasureCurses(const char* term) {
   set_term(screen);
   start_color();
   const short white = COLORS >= 16 ? 15 : COLOR_WHITE;
-  const attr_t bright = COLORS >= 16 ? 0 : A_BOLD;
+  Bright = COLORS >= 16 ? 0 : A_BOLD;
   init_pair(1, white, COLOR_BLUE);
   init_pair(2, COLOR_BLACK, COLOR_WHITE);
   init_pair(3, white, COLOR_BLACK);
-  (void)bright;
   long long mark = CursesWritten();
 
   curs_set(0);
-  bkgdset(COLOR_PAIR(3));
+  bkgdset(CursesColours(3));
   erase();
   CursesText(1, 22, "Configuration for Varnholt", 3);
   CursesText(2, 22, "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-", 3);
@@ -263,7 +247,7 @@ void PrintFigures() {
     long long Figures::*field;
   } rows[] = {{"whole form on a cleared 80x25 terminal", &Figures::form},
               {"highlight moved one row (Down)", &Figures::highlight},
-              {"first typed ASCII character (colours set)", &Figures::firstKey},
+              {"first typed ASCII character after Enter", &Figures::firstKey},
               {"next typed ASCII character", &Figures::nextKey},
               {"Backspace in EditField", &Figures::backspace}};
   for (const auto& terminal : {std::pair{"xterm-256color", std::pair{&xterm, &cursesXterm}},
