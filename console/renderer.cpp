@@ -107,9 +107,9 @@ void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {
       ByteRun pitch;
       pitch.Add("\x1b[10;");
       pitch.AddNumber(hertz);
-      pitch.Add("]\x1b[11;50]");
-      pitch.Add('\0');
-      AppendText(out, pitch.bytes);
+      pitch.Add("]\x1b[11;50]");  // the pitch, and 50 ms
+      for (int i = 0; i < pitch.length && out.length < static_cast<int>(sizeof out.bytes); ++i)
+        out.bytes[out.length++] = pitch.bytes[i];
     } else {
       AppendText(out, "\x1b[10]\x1b[11]");
     }
