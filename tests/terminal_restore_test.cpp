@@ -105,6 +105,7 @@ const WayOut WaysOut[] = {
     {"CrashFpe", {"crash", "8"}, "", 0, -1, SIGFPE},
     {"CrashBus", {"crash", "7"}, "", 0, -1, SIGBUS},
     {"CrashIll", {"crash", "4"}, "", 0, -1, SIGILL},
+    {"StackOverflow", {"overflow"}, "", 0, -1, SIGSEGV},
 };
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut, testing::ValuesIn(WaysOut),
                          [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });

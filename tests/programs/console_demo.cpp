@@ -7,6 +7,7 @@
 //   tone       sounds a tone of number hertz (default 440) for 100 ms, then waits for a key
 //   report     ends through the run-time error report for error 5
 //   crash      raises signal number (default SIGSEGV)
+//   overflow   overflows its stack
 //   return     draws and returns from main without ending through the console
 // Row 1 always says "demo MODE ready" once the screen is drawn; row 24 starts with two
 // box characters; the cursor is hidden.
@@ -67,6 +68,14 @@ void DrawScreen(const char* mode) {
   }
 }
 
+// Deep enough to run off any stack; the frames cannot be folded away.
+[[gnu::noinline]] long Overflow(long depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth == 0) return frame[0];
+  return Overflow(depth + 1) + frame[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +97,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "crash") == 0) {
     Pause(1);
     std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);
+  }
+  if (std::strcmp(mode, "overflow") == 0) {
+    Pause(1);
+    return static_cast<int>(Overflow(1));
   }
   if (std::strcmp(mode, "return") == 0) return 0;
   if (std::strcmp(mode, "tone") == 0) {
