@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -84,7 +85,7 @@ void Judge(const std::string& directory, RunResult& result) {
   result.problem = "tarnwick.cfg neither old nor new: " + Describe(entries);
 }
 
-// Drives one run to the question; the moment y was sent, or nullopt on failure.
+// Drives one run to the save question; false (with the problem noted) when it cannot.
 bool DriveToQuestion(PtySession& session, const std::string& directory, RunResult& result) {
   WriteBytes(directory + "/tarnwick.cfg", OldContent, 0644);
   PtyOptions options;
@@ -165,21 +166,27 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
   ASSERT_GT(span.count(), 0) << "could not drive configure to its save";
   // Delays from nothing to one and a half saves: kills before the new file exists, while
   // it is written and flushed, around the rename, and after the program has finished.
-  const auto longest = span * 3 / 2;
+  // A machine busier than when measured saves more slowly: while no kill has yet come
+  // after the rename, the delays grow.
+  std::atomic<long> longest{static_cast<long>((span * 3 / 2).count())};
+  std::atomic<int> runsDone{0}, pastTheRename{0};
 
   std::vector<std::vector<RunResult>> results(Workers);
   std::vector<std::thread> threads;
   for (int w = 0; w < Workers; ++w) {
     threads.emplace_back([&, w] {
       std::mt19937 random(static_cast<unsigned>(1000 + w));
-      std::uniform_int_distribution<long> delays(0, static_cast<long>(longest.count()));
       for (int r = 0; r < RunsPerWorker; ++r) {
         const std::string directory = scratch.path + "/run-" + std::to_string(w) + "-" + std::to_string(r);
         if (mkdir(directory.c_str(), 0755) != 0) {
           results[w].push_back({Outcome::NotRun, 0, "cannot make " + directory});
           continue;
         }
-        results[w].push_back(KilledRun(directory, std::chrono::nanoseconds(delays(random))));
+        const long delay = std::uniform_int_distribution<long>(0, longest.load())(random);
+        results[w].push_back(KilledRun(directory, std::chrono::nanoseconds(delay)));
+        const Outcome outcome = results[w].back().outcome;
+        if (outcome == Outcome::KilledNew || outcome == Outcome::Finished) ++pastTheRename;
+        if (++runsDone % Workers == 0 && pastTheRename == 0) longest = longest * 2;
       }
     });
   }
@@ -202,7 +209,7 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
     }
   }
   std::printf("save measured at %.0f us; kills swept over 0-%.0f us\n", static_cast<double>(span.count()) / 1000,
-              static_cast<double>(longest.count()) / 1000);
+              static_cast<double>(longest.load()) / 1000);
   std::printf("kills: %d, old: %d, new: %d, stray files: %d (runs: %d, ended by themselves: %d)\n", kills, old,
               renewed, strays, Workers * RunsPerWorker, finished);
   EXPECT_EQ(failures, 0);
