@@ -44,6 +44,9 @@ TEST_F(ConfigureForm, TypicalRunFromNoFileToSaved) {
     return ready ? std::string() : "the cursor is not shown right after the third value\n";
   }));
   EXPECT_EQ(FormDiffers(Screen(), DefaultValues, 3), "") << "entering the editor draws nothing";
+  // Scan lines 12 to 13 of a cell: a blinking underline.
+  EXPECT_EQ(Screen().CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+  EXPECT_TRUE(Screen().CursorBlinking());
 
   session.Send("x");
   const std::array<std::string, 3> edited = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.DefX"};
@@ -69,10 +72,34 @@ TEST_F(ConfigureForm, TypicalRunFromNoFileToSaved) {
   // Cleared in light grey (SGR 37, set by the program) on black, the cursor shown at the top.
   EXPECT_EQ(ClearedScreenDiffers(Screen(), 7, 0), "");
   EXPECT_TRUE(Screen().CursorVisible());
+  EXPECT_EQ(Screen().CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << "the terminal's default shape is back";
   EXPECT_EQ(Screen().CursorColumn(), 1);
   EXPECT_EQ(Screen().CursorRow(), 1);
   EXPECT_EQ(session.StandardOutput(), "");
   EXPECT_EQ(session.StandardError(), "");
+}
+
+TEST_F(ConfigureForm, InALargerTerminalTheFormIsAtTheTopLeftAndNothingBeyond) {
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  options.columns = 100;
+  options.rows = 30;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  // What the shell showed before, over the whole terminal: the program's clear takes it all.
+  std::string shell;
+  for (int row = 1; row <= 30; ++row) shell += "\x1b[" + std::to_string(row) + ";1H" + std::string(100, '$');
+  session.ShowOnScreen(shell);
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1); }));
+  session.Send("\x1b[B\r!\r");
+  ASSERT_TRUE(Shows(session, [&] {
+    return FormDiffers(Screen(), {"System Operator", "Ferrandel!", "C:\\Ra\\Dorinfo1.Def"}, 2);
+  }));
+  Settle(session);
+  std::string beyond;
+  for (int row = 1; row <= 30; ++row)
+    for (int column = row > 25 ? 1 : 81; column <= 100; ++column)
+      if (Screen().CharAt(column, row) != ' ') beyond += std::to_string(column) + "," + std::to_string(row) + " ";
+  EXPECT_EQ(beyond, "") << "cells outside the 80x25 screen not cleared, or drawn on";
+  EXPECT_EQ(Screen().ScrolledLines(), 0);
 }
 
 // Keys typed in the form from field 1, and the field marked after them.
