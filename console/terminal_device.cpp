@@ -110,7 +110,7 @@ void SendFrame(const ScreenCopy& screen, int hertz) {
 }
 
 void Flush(const ScreenCopy& screen) {
-  ServiceSignals();
+  if (SignalsNoted()) ServiceSignals();
   SendFrame(screen, -1);
 }
 
@@ -183,7 +183,7 @@ void SetBreakChecking(bool on) {
 }
 
 void Tone(const ScreenCopy& screen, int hertz) {
-  ServiceSignals();
+  if (SignalsNoted()) ServiceSignals();
   SendFrame(screen, hertz < 0 ? 0 : hertz);
 }
 
@@ -192,7 +192,10 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
   const long long deadline = NowMilliseconds() + (milliseconds > 0 ? milliseconds : 0);
   for (int left = MillisecondsUntil(deadline); left > 0; left = MillisecondsUntil(deadline)) {
     pollfd ready{SignalPipeFd(), POLLIN, 0};
-    if (poll(&ready, 1, left) > 0) Flush(screen);  // a resize redrawn, a stop taken, an end ended
+    if (poll(&ready, 1, left) > 0) {  // a resize redrawn, a stop taken, an end ended
+      ServiceSignals();
+      SendFrame(screen, -1);
+    }
   }
 }
 
