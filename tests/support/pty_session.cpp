@@ -120,6 +120,7 @@ bool PtySession::Start(const PtyOptions& options) {
     error_ = std::string("cannot open ") + slaveName;
     return false;
   }
+  SetNonBlocking(master_);  // typed-ahead keys that do not fit fail the start, never hang it
   if (!options.typedAhead.empty() &&
       write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
           static_cast<ssize_t>(options.typedAhead.size())) {
@@ -178,7 +179,6 @@ bool PtySession::Start(const PtyOptions& options) {
   close(err[1]);
   stdoutPipe_ = out[0];
   stderrPipe_ = err[0];
-  SetNonBlocking(master_);
   SetNonBlocking(stdoutPipe_);
   SetNonBlocking(stderrPipe_);
   const bool sized = options.rows > 0 && options.columns > 0;
