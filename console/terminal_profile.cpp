@@ -9,6 +9,8 @@ constexpr const char* Cp437Terminals[] = {"ansi", "pcansi", "ansi-bbs", "syncter
 
 // What a terminal honours, by name.  A name ending in '*' covers every name that starts
 // with the rest.  Anything not listed gets the safe path: blanks drawn, no ECH, no REP.
+// tmux repeats only an ASCII character with REP (a box line would come out as one
+// corner and one dash), so it gets none.
 struct TerminalKind {
   const char* name;
   bool eraseInBackground;
@@ -16,7 +18,7 @@ struct TerminalKind {
   bool repeatCharacter;
 };
 constexpr TerminalKind TerminalKinds[] = {
-    {"xterm*", true, true, true},     {"tmux*", true, true, true},      {"linux", true, true, false},
+    {"xterm*", true, true, true},     {"tmux*", true, true, false},      {"linux", true, true, false},
     {"rxvt*", true, true, false},     {"putty*", true, true, false},    {"vte*", true, true, false},
     {"gnome*", true, true, false},    {"konsole*", true, true, false},  {"alacritty*", true, true, false},
     {"kitty*", true, true, false},    {"foot*", true, true, false},     {"st", true, true, false},

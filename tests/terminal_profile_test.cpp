@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"scoansi", false, Cp437, false, false, false, false, InCp437},
         ProfileCase{"cons25", false, Cp437, true, false, false, false, InCp437},
         ProfileCase{"ansi-m", true, Utf8, false, false, false, false, InUtf8},  // not the same name
-        // xterm and its kin erase in the colour set; xterm and tmux also repeat.
+        // xterm and its kin erase in the colour set; xterm also repeats (tmux only ASCII, so not).
         ProfileCase{"xterm-256color", true, Utf8, true, true, true, false, InUtf8},
         ProfileCase{"xterm", false, LineDrawing, true, true, true, false, InAscii},
-        ProfileCase{"tmux-256color", true, Utf8, true, true, true, false, InUtf8},
+        ProfileCase{"tmux-256color", true, Utf8, true, true, false, false, InUtf8},
         ProfileCase{"rxvt-unicode-256color", true, Utf8, true, true, false, false, InUtf8},
         ProfileCase{"putty", true, Utf8, true, true, false, false, InUtf8},
         ProfileCase{"alacritty", true, Utf8, true, true, false, false, InUtf8},
