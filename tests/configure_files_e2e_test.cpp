@@ -131,12 +131,13 @@ class ConfigureReadOnlyFile : public ConfigureFiles, public testing::WithParamIn
 
 TEST_P(ConfigureReadOnlyFile, IsReadButTheSaveGivesError5) {
   const RestrictedRun& run = GetParam();
-  const std::string why = WhyRestrictedRunUnavailable(run);
-  if (!why.empty()) GTEST_SKIP() << why;
   // Only the file's own permission stands in the way: the directory is open to everyone.
   ASSERT_EQ(chmod(directory.path.c_str(), 0777), 0);
+  const ProgramCopy program(Configure);
+  const std::string why = WhyRestrictedRunUnavailable(run, program.path, directory.path);
+  if (!why.empty()) GTEST_SKIP() << why;
   WriteBytes("tarnwick.cfg", OldFile, 0444);
-  PtyOptions options = ProgramIn(Configure, directory.path);
+  PtyOptions options = ProgramIn(program.path, directory.path);
   options.prefix = run.prefix;
   ASSERT_TRUE(StartConfigure(session, options, OldValues));
   EXPECT_EQ(EffectiveCapabilities(session.Pid()), 0) << "the program runs without capabilities";

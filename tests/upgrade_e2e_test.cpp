@@ -162,12 +162,13 @@ class UpgradeReadOnlyFile : public UpgradeRun, public testing::WithParamInterfac
 
 TEST_P(UpgradeReadOnlyFile, IsNotDeletedAndGivesError5) {
   const RestrictedRun& run = GetParam();
-  const std::string why = WhyRestrictedRunUnavailable(run);
-  if (!why.empty()) GTEST_SKIP() << why;
   // Only the file's own permission stands in the way: the directory is open to everyone.
   ASSERT_EQ(chmod(directory.path.c_str(), 0777), 0);
+  const ProgramCopy program(Upgrade);
+  const std::string why = WhyRestrictedRunUnavailable(run, program.path, directory.path);
+  if (!why.empty()) GTEST_SKIP() << why;
   WriteBytes("baseball.dat", GameData, 0444);
-  PtyOptions options = ProgramIn(Upgrade, directory.path);
+  PtyOptions options = ProgramIn(program.path, directory.path);
   options.prefix = run.prefix;
   StartAtQuestion(options);
   EXPECT_EQ(EffectiveCapabilities(session.Pid()), 0) << "the program runs without capabilities";

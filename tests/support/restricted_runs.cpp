@@ -1,10 +1,13 @@
 #include "restricted_runs.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 
 const std::vector<RestrictedRun>& RestrictedRuns() {
@@ -15,13 +18,31 @@ const std::vector<RestrictedRun>& RestrictedRuns() {
   return runs;
 }
 
-std::string WhyRestrictedRunUnavailable(const RestrictedRun& run) {
+ProgramCopy::ProgramCopy(const std::string& program) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/varnholt-program-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder = pattern;
+  path = folder + "/" + std::filesystem::path(program).filename().string();
+  std::filesystem::copy_file(program, path);
+  chmod(folder.c_str(), 0755);
+  chmod(path.c_str(), 0755);
+}
+
+ProgramCopy::~ProgramCopy() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+std::string WhyRestrictedRunUnavailable(const RestrictedRun& run, const std::string& program,
+                                        const std::string& directory) {
   if (geteuid() != 0) return "changing user or dropping capabilities needs root";
   std::string command;
   for (const std::string& word : run.prefix) command += word + " ";
-  command += "true >/dev/null 2>&1";
+  command += "test -x '" + program + "' -a -w '" + directory + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "setpriv cannot run here: " + command;
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "setpriv cannot run the program in the directory here: " + command;
   return "";
 }
 

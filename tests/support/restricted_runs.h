@@ -18,8 +18,21 @@ inline void PrintTo(const RestrictedRun& run, std::ostream* out) { *out << run.n
 
 const std::vector<RestrictedRun>& RestrictedRuns();
 
-// Empty when such a run works here; otherwise why not (for GTEST_SKIP).
-std::string WhyRestrictedRunUnavailable(const RestrictedRun& run);
+// A copy of a program in a folder of its own that everyone may enter, for a user who may
+// not reach the build folder; removed at the end.
+struct ProgramCopy {
+  std::string folder;
+  std::string path;
+  explicit ProgramCopy(const std::string& program);
+  ~ProgramCopy();
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+};
+
+// Empty when such a run of the program can work in the directory here; otherwise why
+// not (for GTEST_SKIP).
+std::string WhyRestrictedRunUnavailable(const RestrictedRun& run, const std::string& program,
+                                        const std::string& directory);
 
 // The running process's effective capabilities and user (from /proc); -1 when unknown.
 long long EffectiveCapabilities(pid_t pid);
