@@ -147,10 +147,26 @@ struct FloodFigures {
   int cutShort = 0;  // bursts that ended in an unfinished sequence, then a pause
 };
 
-// The program has read everything typed (bounded).
-bool AllRead(PtySession& session) {
-  return session.WaitUntil([&] { return session.PendingInput() == 0; });
+// The program reads what was typed until fewer than `limit` bytes wait.  A busy machine
+// may make it slow, so what counts is progress: false when it read nothing for a few
+// seconds together (or the whole wait, itself bounded, ran out).
+bool ReadsDownTo(PtySession& session, int limit) {
+  constexpr auto Stall = std::chrono::seconds(3);
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  int pending = session.PendingInput();
+  auto progress = Clock::now();
+  while (pending >= limit) {
+    const auto now = Clock::now();
+    if (now - progress > Stall || now > deadline || !session.Running()) return false;
+    session.Pump(20);
+    const int pendingNow = session.PendingInput();
+    if (pendingNow < pending) progress = Clock::now();
+    pending = pendingNow;
+  }
+  return true;
 }
+
+bool AllRead(PtySession& session) { return ReadsDownTo(session, 1); }
 
 // The program has drawn nothing for a while (bounded).
 void Quiet(PtySession& session) {
@@ -196,7 +212,7 @@ bool Flood(PtySession& session, Place place, unsigned seed, FloodFigures& figure
     if (cut) {
       // The program must have read the cut sequence before the wait can run out on it.
       if (!AllRead(session)) {
-        why = "stopped reading keys";
+        why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
         return false;
       }
       std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
@@ -204,8 +220,8 @@ bool Flood(PtySession& session, Place place, unsigned seed, FloodFigures& figure
       ++cuts;
     }
     // Typed ahead no further than a fast typist's keyboard buffer: the program keeps up.
-    if (!session.WaitUntil([&] { return session.PendingInput() < BacklogBytes; })) {
-      why = "stopped reading keys";
+    if (!ReadsDownTo(session, BacklogBytes)) {
+      why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
       return false;
     }
     if (!session.Running()) {
@@ -215,7 +231,7 @@ bool Flood(PtySession& session, Place place, unsigned seed, FloodFigures& figure
   }
   // Whatever was half-typed is settled before the known keys come.
   if (!AllRead(session)) {
-    why = "stopped reading keys";
+    why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
     return false;
   }
   if (mirror.utf8Remaining > 0 || KeyDecoderWaiting(mirror)) {
@@ -223,7 +239,7 @@ bool Flood(PtySession& session, Place place, unsigned seed, FloodFigures& figure
     session.Send(" ");  // ends a cut UTF-8 character; a blank is harmless everywhere
   }
   if (!AllRead(session)) {
-    why = "stopped reading keys";
+    why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
     return false;
   }
   Quiet(session);
@@ -294,8 +310,10 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
       ASSERT_TRUE(session.WaitForText(23, SaveQuestionText)) << "row 23: " << session.RowText(23);
     }
     session.Send(std::string(1, c.answer));
-    const ProgramEnd end = session.WaitForEnd();
-    ASSERT_TRUE(end.ended) << "no end after the answer";
+    // A save flushes to disk, which a machine busy with other disk work can make slow.
+    const ProgramEnd end = session.WaitForEnd(15000);
+    ASSERT_TRUE(end.ended) << "no end after the answer; " << session.PendingInput() << " bytes unread; row 23: "
+                           << session.RowText(23);
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal;
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(session.StandardOutput(), "") << "a run-time error report";
