@@ -3,6 +3,7 @@
 // form of the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -101,6 +102,46 @@ TEST_F(ConfigureForm, InALargerTerminalTheFormIsAtTheTopLeftAndNothingBeyond) {
   EXPECT_EQ(beyond, "") << "cells outside the 80x25 screen not cleared, or drawn on";
   EXPECT_EQ(Screen().ScrolledLines(), 0);
 }
+
+// The terminal's name and locale, and how the box looks there.
+struct CharacterCase {
+  const char* name;
+  const char* term;
+  const char* locale;
+  const BoxGlyphs* box;
+};
+
+void PrintTo(const CharacterCase& c, std::ostream* out) { *out << c.name; }
+
+class FormCharacters : public ConfigureForm, public testing::WithParamInterface<CharacterCase> {};
+
+TEST_P(FormCharacters, TheFormLooksTheSameButForTheBox) {
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  options.environment = {{"TERM", GetParam().term}, {"LANG", GetParam().locale}, {"LC_ALL", GetParam().locale}};
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  const BoxGlyphs& box = *GetParam().box;
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1, false, box); }));
+  session.Send("\x1b[B\x1b");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 2, true, box); }));
+  session.Send("n");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(File(), DefaultFile);
+  if (std::string(GetParam().locale) == "C") {
+    // Plain ASCII only: a byte from 128 to 159 would be a control code to the terminal.
+    const std::string& sent = session.TerminalOutput();
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
+  }
+}
+
+const CharacterCase CharacterCases[] = {
+    {"Utf8Glyphs", "xterm-256color", "C.UTF-8", &LineBox},
+    {"LineDrawingSetInAPlainLocale", "xterm-256color", "C", &LineBox},
+    {"LinuxConsoleInAPlainLocale", "linux", "C", &AsciiBox},
+    {"ScreenInAPlainLocale", "screen", "C", &AsciiBox},
+    {"Utf8GlyphsOnTheLinuxConsole", "linux", "C.UTF-8", &LineBox},
+};
+INSTANTIATE_TEST_SUITE_P(Configure, FormCharacters, testing::ValuesIn(CharacterCases),
+                         [](const testing::TestParamInfo<CharacterCase>& c) { return std::string(c.param.name); });
 
 // Keys typed in the form from field 1, and the field marked after them.
 struct HighlightCase {

@@ -14,6 +14,8 @@ const std::array<std::string, 3> FieldLabels = {
     "Path And Name To Dorinfo1.Def        : ",
 };
 const std::array<std::string, 3> DefaultValues = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
+const BoxGlyphs LineBox = {"┌", "─", "┐", "│", "└", "┘"};
+const BoxGlyphs AsciiBox = {"+", "-", "+", "|", "+", "+"};
 const std::string DefaultFile = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
 
 namespace {
@@ -95,22 +97,23 @@ std::string BlanksDiffer(const VtermScreen& screen, int row, int column, int las
   return differences;
 }
 
-std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked) {
+std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked,
+                            const BoxGlyphs& box) {
   const int row = 5 + field;
   const int fg = marked ? Black : White;
   const int bg = marked ? LightGrey : Blue;
-  std::string differences = CellsDiffer(screen, 1, row, "│", White, Blue);
+  std::string differences = CellsDiffer(screen, 1, row, box.vertical, White, Blue);
   differences += CellsDiffer(screen, 2, row, FieldLabels[static_cast<size_t>(field - 1)], fg, bg);
   const std::string padding(39 - std::min<size_t>(39, CharacterCount(value)), ' ');
   differences += CellsDiffer(screen, 41, row, value + padding, fg, bg);
-  differences += CellsDiffer(screen, 80, row, "│", White, Blue);
+  differences += CellsDiffer(screen, 80, row, box.vertical, White, Blue);
   return differences;
 }
 
 std::string FormDiffers(const VtermScreen& screen, const std::array<std::string, 3>& values, int marked,
-                        bool question) {
+                        bool question, const BoxGlyphs& box) {
   std::string horizontal;
-  for (int i = 0; i < 78; ++i) horizontal += "─";
+  for (int i = 0; i < 78; ++i) horizontal += box.horizontal;
   std::string d;
   d += BlanksDiffer(screen, 1, 1, 21, Black);
   d += CellsDiffer(screen, 22, 1, FormTitle, White, Black);
@@ -119,10 +122,10 @@ std::string FormDiffers(const VtermScreen& screen, const std::array<std::string,
   d += CellsDiffer(screen, 22, 2, FormUnderline, White, Black);
   d += BlanksDiffer(screen, 2, 59, 80, Black);
   for (int row : {3, 4}) d += BlanksDiffer(screen, row, 1, 80, Black);
-  d += CellsDiffer(screen, 1, 5, "┌" + horizontal + "┐", White, Blue);
+  d += CellsDiffer(screen, 1, 5, box.topLeft + horizontal + box.topRight, White, Blue);
   for (int field = 1; field <= 3; ++field)
-    d += FieldRowDiffers(screen, field, values[static_cast<size_t>(field - 1)], field == marked);
-  d += CellsDiffer(screen, 1, 9, "└" + horizontal + "┘", White, Blue);
+    d += FieldRowDiffers(screen, field, values[static_cast<size_t>(field - 1)], field == marked, box);
+  d += CellsDiffer(screen, 1, 9, box.bottomLeft + horizontal + box.bottomRight, White, Blue);
   for (int row = 10; row <= 24; ++row) {
     if (row == 23 && question) {
       d += CellsDiffer(screen, 1, 23, SaveQuestion, White, Black);

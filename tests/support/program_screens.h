@@ -30,13 +30,26 @@ std::string CellsDiffer(const VtermScreen& screen, int column, int row, std::str
 // Every cell of the row from column to lastColumn is blank on this background.
 std::string BlanksDiffer(const VtermScreen& screen, int row, int column, int lastColumn, int background);
 
+// The box's characters as the terminal shows them (UTF-8).
+struct BoxGlyphs {
+  const char* topLeft;
+  const char* horizontal;
+  const char* topRight;
+  const char* vertical;
+  const char* bottomLeft;
+  const char* bottomRight;
+};
+extern const BoxGlyphs LineBox;   // ┌─┐│└┘, as glyphs or through the line-drawing set
+extern const BoxGlyphs AsciiBox;  // + - |, where the line-drawing set is ignored
+
 // The whole form as drawn at start: title, underline, box, the three values (each at most
 // 39 characters), field `marked` in the highlight colours, footer, every other cell blank on
 // black; with the question on row 23 when asked.
 std::string FormDiffers(const VtermScreen& screen, const std::array<std::string, 3>& values, int marked,
-                        bool question = false);
+                        bool question = false, const BoxGlyphs& box = LineBox);
 // One field's row of the box (row 5 + field), marked or not.
-std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked);
+std::string FieldRowDiffers(const VtermScreen& screen, int field, const std::string& value, bool marked,
+                            const BoxGlyphs& box = LineBox);
 
 // The whole screen blank, every cell on this background and (unless AnyColour) carrying
 // this foreground, as a clear in that attribute leaves it.
