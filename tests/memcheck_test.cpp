@@ -125,6 +125,16 @@ const MemcheckRun Runs[] = {
      {},
      5,
      [](PtySession& session) { EXPECT_EQ(session.StandardOutput().substr(0, 18), "Runtime error 005 "); }},
+    {"ConfigureReportAfterYes",
+     false,
+     // A read-only file is read, but the save after y is refused with the form still shown.
+     [] { WriteBytes("tarnwick.cfg", "A\r\nB\r\nC\r\n", 0444); },
+     {{25, "Esc. To Exit & Save", "\x1b"}, {23, "Do you wish to Save & Exit? (Y/N) ->", "y"}},
+     5,
+     [](PtySession& session) {
+       EXPECT_EQ(ReadBytes("tarnwick.cfg"), "A\r\nB\r\nC\r\n");
+       EXPECT_EQ(session.StandardOutput().substr(0, 18), "Runtime error 005 ");
+     }},
     {"UpgradeDeletes",
      true,
      [] { WriteBytes("baseball.dat", "old game data"); },
