@@ -1,0 +1,112 @@
+// Signals sent to the real programs by other programs: SIGINT is the break (upgrade ends
+// with 255, configure ignores it), and the signals that end a process end them by that
+// signal with the terminal's mode restored and nothing written.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "program_screens.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace {
+
+const std::string Configure = CONFIGURE_BINARY;
+const std::string Upgrade = UPGRADE_BINARY;
+const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
+
+struct SignalCase {
+  const char* name;
+  bool upgrade;
+  std::string keys;  // typed first, to reach the place where the signal comes
+  int row;           // the row that shows the program got there
+  const char* rowText;
+  int signal;
+  int status;        // the exit status expected, or -1: ended by the signal itself
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalSent : public testing::TestWithParam<SignalCase> {
+ protected:
+  ScratchDirectory directory;
+  PtySession session;
+};
+
+TEST_P(SignalSent, EndsAsItShouldWritingNothing) {
+  const SignalCase& c = GetParam();
+  WriteBytes("tarnwick.cfg", OldFile);
+  WriteBytes("baseball.dat", "game data");
+  const DirectorySnapshot before = SnapshotDirectory();
+  ASSERT_TRUE(session.Start(ProgramIn(c.upgrade ? Upgrade : Configure, directory.path))) << session.Error();
+  if (c.upgrade) {
+    ASSERT_TRUE(session.WaitForCursor(16, 3)) << session.RowText(3);
+  } else {
+    ASSERT_TRUE(session.WaitForText(25, "Esc. To Exit & Save")) << session.StandardError();
+  }
+  session.Send(c.keys);
+  ASSERT_TRUE(session.WaitForText(c.row, c.rowText)) << session.RowText(c.row);
+  Settle(session);
+
+  session.Signal(c.signal);
+  const ProgramEnd end = session.WaitForEnd();
+  if (c.status >= 0) {
+    EXPECT_TRUE(end.ended && end.exited && end.status == c.status) << DescribeEnd(end);
+  } else {
+    EXPECT_TRUE(end.ended && !end.exited && end.signal == c.signal) << DescribeEnd(end);
+  }
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  EXPECT_TRUE(session.Screen().CursorVisible());
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+  EXPECT_EQ(session.StandardOutput(), "");
+}
+
+const char* const Question = "Do you wish to Save & Exit? (Y/N) ->";
+const SignalCase SignalCases[] = {
+    {"ConfigureSigtermInTheForm", false, "\x1b[B", 7, "Old BBS", SIGTERM, -1},
+    {"ConfigureSighupInTheEditor", false, "\rabc", 6, "Old Sysopabc", SIGHUP, -1},
+    {"ConfigureSigtermAtTheQuestion", false, "\rabc\r\x1b", 23, Question, SIGTERM, -1},
+    {"UpgradeSigtermAtTheQuestion", true, "", 3, "Continue? (Y/N)", SIGTERM, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, SignalSent, testing::ValuesIn(SignalCases),
+                         [](const testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
+
+TEST(SignalSentToConfigure, SigintIsIgnored) {
+  ScratchDirectory directory;
+  PtySession session;
+  WriteBytes("tarnwick.cfg", OldFile);
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
+                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+  session.Signal(SIGINT);
+  session.Signal(SIGINT);
+  session.Send("\x1b[B");
+  ASSERT_TRUE(Shows(session, [&] {
+    return FormDiffers(session.Screen(), {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}, 2);
+  }));
+  EXPECT_TRUE(session.Running());
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitForText(23, Question));
+  session.Signal(SIGINT);
+  session.Send("n");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
+}
+
+TEST(SignalSentToUpgrade, SigintDrawsTheBreakAfterTheQuestion) {
+  ScratchDirectory directory;
+  PtySession session;
+  WriteBytes("baseball.dat", "game data");
+  const DirectorySnapshot before = SnapshotDirectory();
+  ASSERT_TRUE(session.Start(ProgramIn(Upgrade, directory.path))) << session.Error();
+  ASSERT_TRUE(session.WaitForCursor(16, 3)) << session.RowText(3);
+  session.Signal(SIGINT);
+  EXPECT_EQ(EndingDiffers(session, 255), "");
+  EXPECT_EQ(session.RowText(3).substr(0, 17), "Continue? (Y/N)^C");
+  EXPECT_EQ(session.Screen().CursorRow(), 4);
+  EXPECT_EQ(session.Screen().CursorColumn(), 1);
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+  EXPECT_EQ(session.StandardOutput(), "");
+}
+
+}  // namespace
