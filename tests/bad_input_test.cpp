@@ -39,11 +39,24 @@ constexpr int FieldLength = 39;  // the most a typed value holds
 
 enum class Place { Form, Editor, SaveQuestion, UpgradeQuestion };
 
+// How the terminal takes bytes from 128 up, and the environment that makes it so.
+enum class Terminal { Utf8, CodePage437, SevenBit };
+
 struct BadInputCase {
   const char* name;
   Place place;
   char answer;  // the known key that ends the run: 'n' or 'y'
+  Terminal terminal = Terminal::Utf8;
 };
+
+InputCharset CharsetOf(Terminal terminal) {
+  switch (terminal) {
+    case Terminal::Utf8: return InputCharset::Utf8;
+    case Terminal::CodePage437: return InputCharset::Cp437;
+    case Terminal::SevenBit: return InputCharset::Ascii;
+  }
+  return InputCharset::Utf8;
+}
 
 void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
 
@@ -176,11 +189,12 @@ void Quiet(PtySession& session) {
 }
 
 // Floods the place for FloodTime; false (with why) when the program stopped reading or ended.
-bool Flood(PtySession& session, Place place, unsigned seed, FloodFigures& figures, std::string& why) {
+bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed, FloodFigures& figures,
+           std::string& why) {
   Generator generator{std::mt19937(seed)};
   const bool editing = place == Place::Form || place == Place::Editor;
   KeyDecoder mirror;
-  ResetKeyDecoder(mirror, InputCharset::Utf8);
+  ResetKeyDecoder(mirror, charset);
   const auto until = Clock::now() + FloodTime;
   int cuts = 0;
   while (Clock::now() < until) {
@@ -273,6 +287,8 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     PtyOptions options;
     options.program = upgrade ? UPGRADE_BINARY : CONFIGURE_BINARY;
     options.workingDirectory = scratch.path;
+    if (c.terminal == Terminal::CodePage437) options.environment = {{"TERM", "ansi"}};
+    if (c.terminal == Terminal::SevenBit) options.environment = {{"LANG", "C"}, {"LC_ALL", "C"}};
     ASSERT_TRUE(session.Start(options)) << session.Error();
     if (upgrade) {
       ASSERT_TRUE(session.WaitForText(3, UpgradeQuestionText)) << session.StandardError();
@@ -291,8 +307,9 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     const std::vector<std::string> shown = ScreenRows(session);
 
     std::string why;
-    const unsigned seed = static_cast<unsigned>(7919 * (static_cast<int>(c.place) + 1) + 31 * c.answer + run);
-    ASSERT_TRUE(Flood(session, c.place, seed, figures, why)) << why << " (seed " << seed << ")";
+    const unsigned seed = static_cast<unsigned>(7919 * (static_cast<int>(c.place) + 1) + 31 * c.answer +
+                                                101 * static_cast<int>(c.terminal) + run);
+    ASSERT_TRUE(Flood(session, c.place, CharsetOf(c.terminal), seed, figures, why)) << why << " (seed " << seed << ")";
 
     // At a question every key but the answers is dropped unseen.
     if (c.place == Place::SaveQuestion || c.place == Place::UpgradeQuestion) {
@@ -344,6 +361,11 @@ const BadInputCase Cases[] = {
     {"AtTheSaveQuestionThenYes", Place::SaveQuestion, 'y'},
     {"AtTheUpgradeQuestionThenNo", Place::UpgradeQuestion, 'n'},
     {"AtTheUpgradeQuestionThenYes", Place::UpgradeQuestion, 'y'},
+    // Bytes from 128 up are characters of their own in a code page 437 terminal, and
+    // dropped in a 7-bit one.
+    {"InTheEditorOfACodePage437Terminal", Place::Editor, 'n', Terminal::CodePage437},
+    {"AtTheFormOfASevenBitTerminal", Place::Form, 'n', Terminal::SevenBit},
+    {"AtTheSaveQuestionOfACodePage437Terminal", Place::SaveQuestion, 'n', Terminal::CodePage437},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, BadInput, testing::ValuesIn(Cases),
