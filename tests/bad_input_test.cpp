@@ -82,10 +82,10 @@ bool Withheld(Place place, uint8_t byte) {
 
 // Key sequences terminals send, for bursts of whole keys.
 const char* const KnownKeys[] = {
-    "\x1b[A",   "\x1b[B",   "\x1b[C",   "\x1b[D",  "\x1bOA",    "\x1bOB",   "\x1b[H",    "\x1b[F",
-    "\x1b[1~",  "\x1b[4~",  "\x1b[5~",  "\x1b[6~", "\x1b[2~",   "\x1b[3~",  "\x1bOP",    "\x1b[15~",
-    "\x1b[24~", "\x1b[Z",   "\x1b[[A",  "\033a",     "\x1b[1;5A", "\x1b[5;3~", "\x1b[7$",  "\x1bOa",
-    "\x1b[M",   "\x1b[99~", "\x1b[?1h", "\x1b[<0;1;1M", "\x0c",  "\x03",     "\x09",      "\x1a",
+    "\x1b[A",  "\x1b[B",  "\x1b[C",   "\x1b[D",   "\x1bOA",    "\x1bOB",    "\x1b[H",      "\x1b[F",
+    "\x1b[1~", "\x1b[4~", "\x1b[5~",  "\x1b[6~",  "\x1b[2~",   "\x1b[3~",   "\x1bOP",      "\x1b[15~",
+    "\x1b[24~", "\x1b[Z", "\x1b[[A",  "\033a",    "\x1b[1;5A", "\x1b[5;3~", "\x1b[7$",     "\x1bOa",
+    "\x1b[M",  "\x1b[99~", "\x1b[?1h", "\x0c",    "\x03",      "\x09",      "\x1b[<0;1;1M", "\x1a",
 };
 
 struct Generator {
