@@ -37,10 +37,10 @@ void FillFieldTable() {
 }
 
 void DrawFieldRow(int field) {
-  const FieldSpec& spec = FieldTable[field];
+  const FieldSpec& entry = FieldTable[field];
   const ShortString& value = FieldValues[field];
-  PlaceCursor(2, spec.row);
-  PutText(spec.label);
+  PlaceCursor(2, entry.row);
+  PutText(entry.label);
   PutText(value);
   ShortString padding;
   for (int i = value.length; i < 39; ++i) padding.Append(' ');

@@ -20,13 +20,13 @@ void MoveHighlight(int field) {
 }
 
 void EditCurrentField() {
-  const FieldSpec& spec = FieldTable[CurrentField];
+  const FieldSpec& entry = FieldTable[CurrentField];
   ShowCursor();
   // The column is a byte: a value of 216 characters or more wraps it back onto the screen.
-  PlaceCursor(static_cast<uint8_t>(41 + FieldValues[CurrentField].length), spec.row);
-  const ShortString text = EditField(FieldValues[CurrentField], ' ', spec.maxLength, 0, 15, spec.mode, spec.allowed);
+  PlaceCursor(static_cast<uint8_t>(41 + FieldValues[CurrentField].length), entry.row);
+  const ShortString text = EditField(FieldValues[CurrentField], ' ', entry.maxLength, 0, 15, entry.mode, entry.allowed);
   FieldValues[CurrentField] = TrimTrailingBlanks(text);
-  PlaceCursor(80, spec.row);
+  PlaceCursor(80, entry.row);
   HideCursor();
 }
 
