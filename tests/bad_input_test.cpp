@@ -160,21 +160,28 @@ struct FloodFigures {
   int cutShort = 0;  // bursts that ended in an unfinished sequence, then a pause
 };
 
-// The program reads what was typed until fewer than `limit` bytes wait.  A busy machine
-// may make it slow, so what counts is progress: false when it read nothing for a few
+// The program reads what was typed until fewer than `limit` bytes wait, on a few looks in
+// a row: the terminal hands typed bytes on to the program's side a little later, so one
+// look can miss some.  A busy machine may make the program slow, so what counts is
+// progress: false when neither the bytes waiting nor what it draws changed for a few
 // seconds together (or the whole wait, itself bounded, ran out).
 bool ReadsDownTo(PtySession& session, int limit) {
   constexpr auto Stall = std::chrono::seconds(3);
+  constexpr int LooksInARow = 3;
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   int pending = session.PendingInput();
+  size_t drawn = session.TerminalOutput().size();
   auto progress = Clock::now();
-  while (pending >= limit) {
+  for (int looks = 0; looks < LooksInARow;) {
     const auto now = Clock::now();
     if (now - progress > Stall || now > deadline || !session.Running()) return false;
-    session.Pump(20);
+    session.Pump(10);
     const int pendingNow = session.PendingInput();
-    if (pendingNow < pending) progress = Clock::now();
+    const size_t drawnNow = session.TerminalOutput().size();
+    if (pendingNow != pending || drawnNow != drawn) progress = Clock::now();
     pending = pendingNow;
+    drawn = drawnNow;
+    looks = pending < limit ? looks + 1 : 0;
   }
   return true;
 }
@@ -326,6 +333,9 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
       session.Send("\x1b");
       ASSERT_TRUE(session.WaitForText(23, SaveQuestionText)) << "row 23: " << session.RowText(23);
     }
+    // Should the program still hold the start of a sequence, the wait runs out on it
+    // first (giving keys of its own, never an answer), so the answer is taken alone.
+    std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
     session.Send(std::string(1, c.answer));
     // A save flushes to disk, which a machine busy with other disk work can make slow.
     const ProgramEnd end = session.WaitForEnd(15000);
