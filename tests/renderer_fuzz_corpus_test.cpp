@@ -1,0 +1,106 @@
+// Replays the renderer fuzz target's seeds and every crash it ever found through the
+// same check, so that a fixed fault stays fixed in the ordinary test run; and shows that
+// the check sees a terminal that differs from the console's copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "renderer_check.h"
+#include "vterm_device.h"
+
+namespace {
+
+const std::filesystem::path FuzzDirectory =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz";
+
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> files;
+  if (!std::filesystem::is_directory(directory)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    if (entry.is_regular_file() && entry.path().filename() != ".gitkeep") files.push_back(entry.path());
+  return files;
+}
+
+void Replay(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << file;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(CheckRendering(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "") << file;
+}
+
+TEST(RendererFuzzCorpus, SeedsShowTheCopy) {
+  const auto seeds = FilesIn(FuzzDirectory / "corpus" / "renderer");
+  ASSERT_FALSE(seeds.empty()) << "no seeds in " << FuzzDirectory / "corpus" / "renderer";
+  for (const auto& file : seeds) Replay(file);
+}
+
+TEST(RendererFuzzCorpus, RegressionsShowTheCopy) {
+  const auto crashes = FilesIn(FuzzDirectory / "regressions" / "renderer");
+  if (crashes.empty()) GTEST_SKIP() << "no crash found by fuzzing so far";
+  for (const auto& file : crashes) Replay(file);
+}
+
+// A terminal that something else changed after a correct frame: the check must say so.
+struct Tampering {
+  const char* name;
+  const char* bytes;     // written straight to the terminal after the flush
+  const char* expected;  // the start of the check's message
+};
+
+class RendererCheckSees : public testing::TestWithParam<Tampering> {};
+
+TEST_P(RendererCheckSees, ATerminalThatDiffers) {
+  VtermRig rig;
+  AttachVtermRig(rig, ProfileForTerminal("xterm-256color", true), 30, 100);
+  std::mt19937 random(7);
+  ScribbleOnVterm(rig, random);  // the shell's text, kept where the program draws nothing
+  SetForeground(14);
+  SetBackground(1);
+  PlaceCursor(10, 5);
+  PutText("drawn");
+  SetForeground(20);  // blinking
+  PutText("!");
+  SetCursorShape(6, 7);
+  FlushToVterm(Screen);
+  ASSERT_EQ(VtermMismatch(rig), "");
+  rig.term->Feed(GetParam().bytes);
+  const std::string problem = VtermMismatch(rig);
+  EXPECT_EQ(problem.rfind(GetParam().expected, 0), 0u) << problem;
+  DetachVtermRig();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tamperings, RendererCheckSees,
+    testing::Values(Tampering{"another_character", "\x1b[5;11H\x1b[96;44mX\x1b[5;16H", "character at 11,5"},
+                    Tampering{"another_foreground", "\x1b[5;11H\x1b[95;44mr\x1b[5;16H", "foreground at 11,5"},
+                    Tampering{"another_background", "\x1b[5;11H\x1b[96;42mr\x1b[5;16H", "background at 11,5"},
+                    Tampering{"no_blink", "\x1b[5;15H\x1b[25;31;44m!\x1b[5;16H", "blink at 15,5"},
+                    Tampering{"bold", "\x1b[5;12H\x1b[1;96;44ma\x1b[5;16H", "bold, underline or reverse at 12,5"},
+                    Tampering{"a_cell_never_drawn", "\x1b[1;1H\x1b[m#\x1b[5;16H", "a cell never drawn at 1,1"},
+                    Tampering{"beyond_the_screen", "\x1b[28;90H\x1b[m#\x1b[5;16H", "a cell never drawn at 90,28"},
+                    Tampering{"cursor_elsewhere", "\x1b[6;16H", "cursor at 16,6"},
+                    Tampering{"cursor_hidden", "\x1b[?25l", "cursor hidden"},
+                    Tampering{"cursor_as_a_block", "\x1b[1 q", "cursor shape 1"},
+                    Tampering{"a_bell", "\a", "1 bells rang"}),
+    [](const testing::TestParamInfo<Tampering>& param) { return std::string(param.param.name); });
+
+// A scroll moves every row: the cells never drawn are the first to show it.
+TEST(RendererCheckSees, ATerminalThatScrolled) {
+  VtermRig rig;
+  AttachVtermRig(rig, ProfileForTerminal("xterm-256color", true), 25, 80);
+  PlaceCursor(1, 1);
+  PutText("top");
+  FlushToVterm(Screen);
+  ASSERT_EQ(VtermMismatch(rig), "");
+  rig.term->Feed("\x1b[25;1H\n\x1b[1;4H");
+  const std::string problem = VtermMismatch(rig);
+  EXPECT_NE(problem, "");
+  DetachVtermRig();
+}
+
+}  // namespace
