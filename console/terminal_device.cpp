@@ -114,19 +114,28 @@ void Flush(const ScreenCopy& screen) {
   SendFrame(screen, -1);
 }
 
-// Reads what the terminal has, as much as the decoder's queue has room for.
+// Bytes read from the terminal that the decoder's queue had no room for yet: a paste or
+// a flood of keys is taken in large reads and fed as the program takes its keys.
+uint8_t Unread[256];
+size_t UnreadStart = 0, UnreadEnd = 0;
+
+bool FeedUnread() {
+  const bool any = UnreadStart < UnreadEnd;
+  while (UnreadStart < UnreadEnd && KeyDecoderRoom(Decoder) >= KeyDecoderRoomPerByte)
+    FeedKeyByte(Decoder, Unread[UnreadStart++]);
+  return any;
+}
+
 void ReadKeyBytes() {
-  uint8_t bytes[64];
-  size_t wanted = static_cast<size_t>(KeyDecoderRoom(Decoder) / KeyDecoderRoomPerByte);
-  if (wanted > sizeof bytes) wanted = sizeof bytes;
-  if (wanted == 0) return;
-  const ssize_t got = read(Tty, bytes, wanted);
+  const ssize_t got = read(Tty, Unread, sizeof Unread);
   if (got == 0) TerminalGone();
   if (got < 0) {
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return;
     TerminalGone();
   }
-  for (ssize_t i = 0; i < got; ++i) FeedKeyByte(Decoder, bytes[i]);
+  UnreadStart = 0;
+  UnreadEnd = static_cast<size_t>(got);
+  FeedUnread();
 }
 
 int ReadKey(const ScreenCopy& screen) {
@@ -136,6 +145,10 @@ int ReadKey(const ScreenCopy& screen) {
     if (TakeRecordedBreak()) return DeviceBreak;
     uint8_t code;
     if (NextKeyCode(Decoder, code)) return code;
+    if (FeedUnread()) {
+      escapeDeadline = 0;
+      continue;
+    }
     const bool waiting = KeyDecoderWaiting(Decoder);
     if (waiting && escapeDeadline == 0) escapeDeadline = NowMilliseconds() + EscapeWaitMilliseconds;
     if (!waiting) escapeDeadline = 0;
@@ -172,6 +185,7 @@ bool TakeBreak() {
 
 void DiscardTypeAhead() {
   tcflush(Tty, TCIFLUSH);
+  UnreadStart = UnreadEnd = 0;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
 }
 
