@@ -103,4 +103,17 @@ TEST(RendererCheckSees, ATerminalThatScrolled) {
   DetachVtermRig();
 }
 
+// After a clear every cell the program did not draw is blank, beyond the 80x25 screen too.
+TEST(RendererCheckSees, TextOnAClearedTerminal) {
+  VtermRig rig;
+  AttachVtermRig(rig, ProfileForTerminal("linux", false), 30, 100);
+  ClearScreen();
+  FlushToVterm(Screen);
+  ASSERT_EQ(VtermMismatch(rig), "");
+  rig.term->Feed("\x1b[27;85HX\x1b[H");
+  const std::string problem = VtermMismatch(rig);
+  EXPECT_EQ(problem.rfind("character of a cleared cell at 85,27", 0), 0u) << problem;
+  DetachVtermRig();
+}
+
 }  // namespace

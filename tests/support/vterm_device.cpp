@@ -135,8 +135,8 @@ std::string UntouchedMismatch(const VtermRig& rig, int column, int row) {
   const bool inside = row <= ScreenRows && column <= ScreenColumns;
   if (inside && rig.drawnOnce[row - 1][column - 1]) return {};
   if (Screen.clearCount > 0) {  // a clear clears the whole terminal, and nothing is drawn beyond it
-    if (term.CharAt(column, row) != 32) return Differs(rig, "character of a cleared cell", column, row, term.CharAt(column, row), 32);
-    return {};
+    const uint32_t shown = term.CharAt(column, row);
+    return shown == 32 ? std::string() : Differs(rig, "character of a cleared cell", column, row, shown, 32);
   }
   const SeenCell then = rig.before[static_cast<size_t>((row - 1) * term.Columns() + column - 1)];
   const SeenCell now = Seen(term, column, row);
@@ -223,7 +223,8 @@ void ScribbleOnVterm(VtermRig& rig, std::mt19937& random) {
              std::to_string(1 + Pick(random, rig.term->Columns())) + "H";
     bytes += "\x1b[" + std::to_string(30 + Pick(random, 8)) + ";" + std::to_string(40 + Pick(random, 8)) + "m";
     if (Pick(random, 4) == 0) bytes += "\x1b[1;4;7m";
-    for (int n = static_cast<int>(Pick(random, 12)); n > 0; --n) bytes.push_back(static_cast<char>('!' + Pick(random, 90)));
+    for (int n = static_cast<int>(Pick(random, 12)); n > 0; --n)
+      bytes.push_back(static_cast<char>('!' + Pick(random, 90)));
   }
   if (Pick(random, 2)) bytes += "\x1b[?25l";
   rig.term->Feed(bytes);
