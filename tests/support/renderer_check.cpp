@@ -40,12 +40,6 @@ void Scribble(VtermRig& rig, uint8_t seed) {
   ScribbleOnVterm(rig, random);
 }
 
-std::string Check(VtermRig& rig, const char* when) {
-  std::string problem = VtermMismatch(rig);
-  if (problem.empty()) problem = IdleFrameMismatch(rig);
-  return problem.empty() ? problem : std::string(when) + ": " + problem;
-}
-
 }  // namespace
 
 std::string CheckRendering(const uint8_t* data, size_t size) {
@@ -59,8 +53,12 @@ std::string CheckRendering(const uint8_t* data, size_t size) {
   Scribble(rig, static_cast<uint8_t>(setup >> 2));
   if (setup & 2) ClearScreen();
 
-  std::string problem;
-  while (problem.empty() && !in.AtEnd()) {
+  rig.checkEveryFlush = true;
+  // Every flush is checked as it happens: the one each operation 9 and 10 asks for, the
+  // one before each bell, and the last one.
+  size_t operation = 0;
+  while (rig.firstProblem.empty() && !in.AtEnd()) {
+    operation = in.next;
     switch (in.Byte() % 12) {
       case 0: ClearScreen(); break;
       case 1: {
@@ -86,24 +84,24 @@ std::string CheckRendering(const uint8_t* data, size_t size) {
         break;
       }
       case 8: RedrawScreen(); break;
-      case 9:
-        WaitKey();
-        problem = Check(rig, "after a flush");
-        break;
+      case 9: WaitKey(); break;
       case 10:
         Scribble(rig, in.Byte());
         ForgetTerminalView(rig.view);
         FlushToVterm(Screen);
-        problem = Check(rig, "after a resize");
         break;
       case 11: Tone(in.Byte() * 16); break;
     }
   }
-  if (problem.empty()) {
+  if (rig.firstProblem.empty()) {
+    operation = size;
     FlushToVterm(Screen);
-    problem = Check(rig, "at the end");
   }
+  std::string problem = rig.firstProblem;
   DetachVtermRig();
-  if (!problem.empty()) problem = std::string(terminal.term) + (terminal.utf8Locale ? " UTF-8" : "") + ", " + problem;
+  if (!problem.empty())
+    problem = std::string(terminal.term) + (terminal.utf8Locale ? " UTF-8" : "") + ", " +
+              (operation < size ? "in the operation at byte " + std::to_string(operation) : "at the end") + ": " +
+              problem;
   return problem;
 }

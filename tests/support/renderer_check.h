@@ -19,13 +19,12 @@
 //   4 PutText(n, n bytes)      5 PutLine(n, n bytes)
 //   6 PutText of n times one byte (n, byte)
 //   7 SetCursorShape(start, end)
-//   8 RedrawScreen             9 a flush (WaitKey), then the check
-//  10 a resize: others write (seed byte, 0 none), the renderer forgets the terminal,
-//     a flush and the check
+//   8 RedrawScreen             9 a flush (WaitKey)
+//  10 a resize: others write (seed byte, 0 none), the renderer forgets the terminal, a flush
 //  11 Tone(byte * 16)
-// At the end: a flush and the check.  The check: the terminal shows the console's copy,
-// no forbidden byte went out, the buffer never filled, the terminal never scrolled, and
-// a frame with nothing changed sends nothing.
+// At the end: a flush.  Every flush is checked as it happens (also the one before each
+// bell): the terminal shows the console's copy, no forbidden byte went out, the buffer
+// never filled, the terminal never scrolled, and a frame with nothing changed sends nothing.
 //
 // Returns an empty string when every rule held, else which one broke and where.
 std::string CheckRendering(const uint8_t* data, size_t size);

@@ -214,6 +214,10 @@ void FlushToVterm(const ScreenCopy& screen) {
   Current->out.length = 0;
   RenderFrame(screen, Current->view, Current->profile, Current->out);
   Send(Current->out);
+  VtermRig& rig = *Current;
+  if (!rig.checkEveryFlush || !rig.firstProblem.empty()) return;
+  rig.firstProblem = VtermMismatch(rig);
+  if (rig.firstProblem.empty()) rig.firstProblem = IdleFrameMismatch(rig);
 }
 
 void ScribbleOnVterm(VtermRig& rig, std::mt19937& random) {

@@ -36,6 +36,10 @@ struct VtermRig {
   // untouched cell there, the terminal cannot show what the shell had, so it is not checked.
   bool drawnOnce[ScreenRows][ScreenColumns] = {};
   std::string lastFrame;
+  // When set, every flush is checked at once (a bell's in the middle of a text too), and
+  // the first problem found is kept.
+  bool checkEveryFlush = false;
+  std::string firstProblem;
 };
 
 // Makes the rig a fresh terminal of that size for that profile and the console's device,
@@ -44,7 +48,8 @@ void AttachVtermRig(VtermRig& rig, const TerminalProfile& profile, int rows, int
 // The console's device no longer draws on it.
 void DetachVtermRig();
 
-// The device's flush: renders the copy and feeds the frame to the attached rig's terminal.
+// The device's flush: renders the copy and feeds the frame to the attached rig's terminal
+// (and checks it, if the rig asks for that).
 void FlushToVterm(const ScreenCopy& screen);
 
 // Random text, colours and cursor moves written straight to the terminal, as another
