@@ -3,44 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "fuzz_corpus.h"
 #include "key_decoder_check.h"
 
 namespace {
 
-const std::filesystem::path FuzzDirectory =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz";
-
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& directory) {
-  std::vector<std::filesystem::path> files;
-  if (!std::filesystem::is_directory(directory)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.is_regular_file() && entry.path().filename() != ".gitkeep") files.push_back(entry.path());
-  return files;
-}
-
-void Replay(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << file;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void Check(const std::filesystem::path& file, const std::string& bytes) {
   const char* broken = CheckKeyDecoding(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   EXPECT_EQ(broken, nullptr) << file << ": " << broken;
 }
 
-TEST(KeyDecoderFuzzCorpus, SeedsKeepEveryRule) {
-  const auto seeds = FilesIn(FuzzDirectory / "corpus" / "key_decoder");
-  ASSERT_FALSE(seeds.empty()) << "no seeds in " << FuzzDirectory / "corpus" / "key_decoder";
-  for (const auto& file : seeds) Replay(file);
-}
+TEST(KeyDecoderFuzzCorpus, SeedsKeepEveryRule) { ReplayFuzzSeeds("key_decoder", Check); }
 
-TEST(KeyDecoderFuzzCorpus, RegressionsKeepEveryRule) {
-  const auto crashes = FilesIn(FuzzDirectory / "regressions" / "key_decoder");
-  if (crashes.empty()) GTEST_SKIP() << "no crash found by fuzzing so far";
-  for (const auto& file : crashes) Replay(file);
-}
+TEST(KeyDecoderFuzzCorpus, RegressionsKeepEveryRule) { ReplayFuzzRegressions("key_decoder", Check); }
 
 }  // namespace

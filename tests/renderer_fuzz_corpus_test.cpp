@@ -4,46 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <random>
 #include <string>
-#include <vector>
 
 #include "console.h"
+#include "fuzz_corpus.h"
 #include "renderer_check.h"
 #include "vterm_device.h"
 
 namespace {
 
-const std::filesystem::path FuzzDirectory =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz";
-
-std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& directory) {
-  std::vector<std::filesystem::path> files;
-  if (!std::filesystem::is_directory(directory)) return files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (entry.is_regular_file() && entry.path().filename() != ".gitkeep") files.push_back(entry.path());
-  return files;
-}
-
-void Replay(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in) << file;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void Check(const std::filesystem::path& file, const std::string& bytes) {
   EXPECT_EQ(CheckRendering(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "") << file;
 }
 
-TEST(RendererFuzzCorpus, SeedsShowTheCopy) {
-  const auto seeds = FilesIn(FuzzDirectory / "corpus" / "renderer");
-  ASSERT_FALSE(seeds.empty()) << "no seeds in " << FuzzDirectory / "corpus" / "renderer";
-  for (const auto& file : seeds) Replay(file);
-}
+TEST(RendererFuzzCorpus, SeedsShowTheCopy) { ReplayFuzzSeeds("renderer", Check); }
 
-TEST(RendererFuzzCorpus, RegressionsShowTheCopy) {
-  const auto crashes = FilesIn(FuzzDirectory / "regressions" / "renderer");
-  if (crashes.empty()) GTEST_SKIP() << "no crash found by fuzzing so far";
-  for (const auto& file : crashes) Replay(file);
-}
+TEST(RendererFuzzCorpus, RegressionsShowTheCopy) { ReplayFuzzRegressions("renderer", Check); }
 
 // A terminal that something else changed after a correct frame: the check must say so.
 struct Tampering {
