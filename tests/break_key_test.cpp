@@ -9,19 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
-
-void StartDemo(PtySession& session, std::vector<std::string> arguments) {
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = std::move(arguments);
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  ASSERT_TRUE(session.WaitForText(1, "demo " + options.arguments[0] + " ready")) << session.StandardError();
-}
 
 void ExpectEndedByBreak(PtySession& session) {
   const ProgramEnd end = session.WaitForEnd();
@@ -33,7 +24,7 @@ void ExpectEndedByBreak(PtySession& session) {
 
 TEST(BreakKey, TypedWhileDrawingEndsAtTheNextPutText) {
   PtySession session;
-  StartDemo(session, {"draw-loop"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop"})));
   session.Send("\x1c");
   ExpectEndedByBreak(session);
   // The loop's count on row 3, then "^C" right after it and the cursor on the next line.
@@ -44,7 +35,7 @@ TEST(BreakKey, TypedWhileDrawingEndsAtTheNextPutText) {
 
 TEST(BreakKey, SentAsSigintWhileDrawingEndsTheSameWay) {
   PtySession session;
-  StartDemo(session, {"draw-loop"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop"})));
   session.Signal(SIGINT);
   ExpectEndedByBreak(session);
   EXPECT_TRUE(std::regex_search(session.RowText(3), std::regex("^[0-9]+\\^C "))) << session.RowText(3);
@@ -52,7 +43,7 @@ TEST(BreakKey, SentAsSigintWhileDrawingEndsTheSameWay) {
 
 TEST(BreakKey, WhileWaitingForAKeyDrawsCaretCAtTheCursor) {
   PtySession session;
-  StartDemo(session, {"wait"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"wait"})));
   session.Send("\x1c");
   ExpectEndedByBreak(session);
   EXPECT_EQ(session.RowText(2).substr(0, 3), "^C ");
@@ -63,7 +54,7 @@ TEST(BreakKey, DiscardsWhatWasTypedAhead) {
   // The loop never reads keys, so "abc" waits in the terminal; the break drops it, so
   // that it does not reach the shell after the program.
   PtySession session;
-  StartDemo(session, {"draw-loop"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop"})));
   session.Send("abc");
   ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 3; }));
   session.Send("\x1c");
@@ -74,7 +65,7 @@ TEST(BreakKey, DiscardsWhatWasTypedAhead) {
 TEST(BreakKey, OnlyTheBreakDiscardsWhatWasTypedAhead) {
   // Ended another way, keys typed for the shell meanwhile stay for the shell.
   PtySession session;
-  StartDemo(session, {"draw-loop", "break-off"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop", "break-off"})));
   session.Send("abc");
   ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 3; }));
   session.Signal(SIGTERM);
@@ -84,7 +75,7 @@ TEST(BreakKey, OnlyTheBreakDiscardsWhatWasTypedAhead) {
 
 TEST(BreakKey, WithCheckingOffIsKeyCodeThreeInItsPlace) {
   PtySession session;
-  StartDemo(session, {"echo-keys", "break-off"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"echo-keys", "break-off"})));
   session.Send("a\x1c" "b");
   EXPECT_TRUE(session.WaitForText(2, "97 3 98 ")) << session.RowText(2);
   session.Send("q");
@@ -94,7 +85,7 @@ TEST(BreakKey, WithCheckingOffIsKeyCodeThreeInItsPlace) {
 
 TEST(BreakKey, WithCheckingOffWhileDrawingDoesNotEndTheProgram) {
   PtySession session;
-  StartDemo(session, {"draw-loop", "break-off"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop", "break-off"})));
   session.Send("\x1c");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(session.Running());
@@ -103,7 +94,7 @@ TEST(BreakKey, WithCheckingOffWhileDrawingDoesNotEndTheProgram) {
 
 TEST(BreakKey, SentSigintWithCheckingOffIsIgnored) {
   PtySession session;
-  StartDemo(session, {"echo-keys", "break-off"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"echo-keys", "break-off"})));
   session.Signal(SIGINT);
   session.Send("a");
   EXPECT_TRUE(session.WaitForText(2, "97 ")) << session.RowText(2);
@@ -115,7 +106,7 @@ TEST(BreakKey, SentSigintWithCheckingOffIsIgnored) {
 
 TEST(BreakKey, CtrlCIsAnOrdinaryKeyWithCheckingOn) {
   PtySession session;
-  StartDemo(session, {"echo-keys"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"echo-keys"})));
   session.Send("\x03");
   EXPECT_TRUE(session.WaitForText(2, "3 ")) << session.RowText(2);
   EXPECT_TRUE(session.Running());

@@ -1,6 +1,7 @@
 // The pseudo-terminal harness itself: the program gets the terminal as its controlling
 // terminal, the environment, directory and user asked for, separate standard output and
 // error, and no wait outlasts its bound.
+#include "demo_program.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
 
 PtyOptions Shell(const std::string& script) {
   PtyOptions options;
@@ -72,10 +71,8 @@ TEST(PtySession, StandardOutputErrorAndTerminalApart) {
 TEST(PtySession, AsAnotherUserThroughAPrefixCommand) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to change user";
   if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
-  PtyOptions options;
+  PtyOptions options = DemoOptions({"wait"});
   options.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-  options.program = Demo;
-  options.arguments = {"wait"};
   PtySession session;
   ASSERT_TRUE(session.Start(options)) << session.Error();
   EXPECT_TRUE(session.WaitForText(1, "demo wait ready")) << session.StandardError();

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
 
 struct Charset {
   const char* name;
@@ -26,13 +25,10 @@ class TerminalCharset : public testing::TestWithParam<Charset> {};
 
 TEST_P(TerminalCharset, BoxCharactersAndTypedCharacters) {
   const Charset& charset = GetParam();
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = {"echo-keys"};
+  PtyOptions options = DemoOptions({"echo-keys"});
   options.environment = charset.environment;
   PtySession session;
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  ASSERT_TRUE(session.WaitForText(1, "demo echo-keys ready")) << session.StandardError();
+  ASSERT_TRUE(StartDemo(session, options));
   const std::string& sent = session.TerminalOutput();
   EXPECT_NE(sent.find(charset.boxBytes), std::string::npos);
   const bool eightBit = std::any_of(sent.begin(), sent.end(), [](char c) { return (c & 0x80) != 0; });

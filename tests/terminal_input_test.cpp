@@ -7,19 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
 
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
-
 void StartEcho(PtySession& session, const std::string& typedAhead = "") {
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = {"echo-keys"};
+  PtyOptions options = DemoOptions({"echo-keys"});
   options.typedAhead = typedAhead;
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  ASSERT_TRUE(session.WaitForText(1, "demo echo-keys ready")) << session.StandardError();
+  ASSERT_TRUE(StartDemo(session, options));
 }
 
 void EndEcho(PtySession& session) {

@@ -6,22 +6,13 @@
 #include <chrono>
 #include <string>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
-
-void StartDemo(PtySession& session, std::vector<std::string> arguments) {
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = std::move(arguments);
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  ASSERT_TRUE(session.WaitForText(1, "demo " + options.arguments[0] + " ready")) << session.StandardError();
-}
 
 void EndDemo(PtySession& session) {
   session.Send("x");
@@ -31,7 +22,7 @@ void EndDemo(PtySession& session) {
 
 TEST(TerminalPause, DrawsFirstThenLastsItsTime) {
   PtySession session;
-  StartDemo(session, {"pause", "400"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"pause", "400"})));
   const auto drawn = Clock::now();
   ASSERT_TRUE(session.WaitForText(3, "paused"));
   EXPECT_GE(Clock::now() - drawn, milliseconds(300));
@@ -40,7 +31,7 @@ TEST(TerminalPause, DrawsFirstThenLastsItsTime) {
 
 TEST(TerminalPause, ResizeDuringThePauseRedrawsAndThePauseGoesOn) {
   PtySession session;
-  StartDemo(session, {"pause", "1500"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"pause", "1500"})));
   const auto drawn = Clock::now();
   session.ShowOnScreen("\x1b[0m\x1b[2J");
   session.Resize(90, 30);
@@ -53,7 +44,7 @@ TEST(TerminalPause, ResizeDuringThePauseRedrawsAndThePauseGoesOn) {
 
 TEST(TerminalPause, StopDuringThePauseThenContinue) {
   PtySession session;
-  StartDemo(session, {"pause", "800"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"pause", "800"})));
   session.Signal(SIGTSTP);
   ASSERT_NE(session.WaitForStop(), 0);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
@@ -64,7 +55,7 @@ TEST(TerminalPause, StopDuringThePauseThenContinue) {
 
 TEST(TerminalTone, IsOneBellAfterTheFrame) {
   PtySession session;
-  StartDemo(session, {"tone", "440"});
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"tone", "440"})));
   EXPECT_TRUE(session.WaitUntil([&] { return session.Screen().Bells() == 1; })) << session.Screen().Bells();
   const std::string& sent = session.TerminalOutput();
   EXPECT_LT(sent.find("ready"), sent.find('\a')) << "the frame goes before the bell";

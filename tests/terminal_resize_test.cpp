@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
 
 // Other output scribbled over the whole screen, as a kernel message or wall would.
 const std::string Scribble = "\x1b[0m\x1b[2J\x1b[1;1Hscribbled";
@@ -17,11 +16,7 @@ const std::string Scribble = "\x1b[0m\x1b[2J\x1b[1;1Hscribbled";
 class TerminalResize : public testing::Test {
  protected:
   void SetUp() override {
-    PtyOptions options;
-    options.program = Demo;
-    options.arguments = {"echo-keys"};
-    ASSERT_TRUE(session.Start(options)) << session.Error();
-    ASSERT_TRUE(session.WaitForText(1, "demo echo-keys ready")) << session.StandardError();
+    ASSERT_TRUE(StartDemo(session, DemoOptions({"echo-keys"})));
     session.Send("a");
     ASSERT_TRUE(session.WaitForCursor(4, 2)) << "after drawing 97";
   }

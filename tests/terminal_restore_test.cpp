@@ -10,26 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
-
-PtyOptions DemoOptions(std::vector<std::string> arguments) {
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
-// The demo started and its screen drawn.
-void StartDemo(PtySession& session, const PtyOptions& options) {
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  const std::string mode = options.arguments.empty() ? "wait" : options.arguments[0];
-  ASSERT_TRUE(session.WaitForText(1, "demo " + mode + " ready"))
-      << "row 1: " << session.RowText(1) << "\nstderr: " << session.StandardError();
-}
 
 bool Raw(const termios& mode) { return (mode.c_lflag & (ICANON | ECHO)) == 0; }
 
@@ -68,7 +52,7 @@ class EveryWayOut : public testing::TestWithParam<WayOut> {};
 TEST_P(EveryWayOut, LeavesTheModeAsFound) {
   const WayOut& way = GetParam();
   PtySession session;
-  StartDemo(session, DemoOptions(way.arguments));
+  ASSERT_TRUE(StartDemo(session, DemoOptions(way.arguments)));
   const bool endsWhenTold = !way.keys.empty() || way.signal != 0;
   if (endsWhenTold) {
     EXPECT_TRUE(Raw(session.ModeNow())) << "the program runs in raw mode";
@@ -112,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut, testing::ValuesIn(WaysOut),
 
 TEST(TerminalRestore, ErrorReportGoesToStandardOutputOnly) {
   PtySession session;
-  StartDemo(session, DemoOptions({"report"}));
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"report"})));
   const ProgramEnd end = session.WaitForEnd();
   EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
   EXPECT_EQ(session.StandardOutput(), "Runtime error 005 at 0001:0310.\r\n");
@@ -135,7 +119,7 @@ TEST_P(ReportRefused, EndsWithTheErrorStatusRestored) {
   PtySession session;
   PtyOptions options = DemoOptions({"report"});
   options.beforeExec = GetParam().setUp;
-  StartDemo(session, options);
+  ASSERT_TRUE(StartDemo(session, options));
   const ProgramEnd end = session.WaitForEnd();
   EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
@@ -164,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ReportRefused, testing::ValuesIn(RefusingOutp
 
 TEST(TerminalRestore, StopAndContinue) {
   PtySession session;
-  StartDemo(session, DemoOptions({"wait"}));
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"wait"})));
   session.Signal(SIGTSTP);
   ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "") << "stopped in the mode as found";
@@ -187,7 +171,7 @@ TEST(TerminalRestore, StopAndContinue) {
 TEST(TerminalRestore, StopWhileDrawingThenContinue) {
   // A program busy drawing (it never reads keys) stops at once too, restored.
   PtySession session;
-  StartDemo(session, DemoOptions({"draw-loop"}));
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop"})));
   session.Signal(SIGTSTP);
   ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
@@ -201,7 +185,7 @@ TEST(TerminalRestore, StopWhileDrawingThenContinue) {
 
 TEST(TerminalRestore, TerminalGoingAwayEndsWithoutSpinning) {
   PtySession session;
-  StartDemo(session, DemoOptions({"wait"}));
+  ASSERT_TRUE(StartDemo(session, DemoOptions({"wait"})));
   session.CloseTerminal();
   const ProgramEnd end = session.WaitForEnd();
   ASSERT_TRUE(end.ended) << "the program goes on without its terminal";
@@ -213,7 +197,7 @@ TEST(TerminalRestore, TerminalGoingAwayWhileHangupIsIgnoredEndsWith129) {
   PtySession session;
   PtyOptions options = DemoOptions({"wait"});
   options.beforeExec = [] { signal(SIGHUP, SIG_IGN); };
-  StartDemo(session, options);
+  ASSERT_TRUE(StartDemo(session, options));
   session.CloseTerminal();
   const ProgramEnd end = session.WaitForEnd();
   ASSERT_TRUE(end.ended) << "the program goes on without its terminal";

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <string>
 
+#include "demo_program.h"
 #include "pty_session.h"
 
 namespace {
-
-const std::string Demo = std::string(TEST_PROGRAM_DIR) + "/console_demo";
 
 struct Refusal {
   const char* name;
@@ -26,9 +25,7 @@ class RefusedStart : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedStart, OneLineOnStandardErrorStatusOneNothingDrawn) {
   const Refusal& refusal = GetParam();
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = {"wait"};
+  PtyOptions options = DemoOptions({"wait"});
   options.controllingTerminal = refusal.controllingTerminal;
   options.columns = refusal.columns;
   options.rows = refusal.rows;
@@ -70,14 +67,11 @@ void PrintTo(const Accepted& accepted, std::ostream* out) { *out << accepted.nam
 class AcceptedStart : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedStart, DrawsTheScreenAtTheTopLeft) {
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = {"wait"};
+  PtyOptions options = DemoOptions({"wait"});
   options.columns = GetParam().columns;
   options.rows = GetParam().rows;
   PtySession session;
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  ASSERT_TRUE(session.WaitForText(1, "demo wait ready")) << session.StandardError();
+  ASSERT_TRUE(StartDemo(session, options));
   EXPECT_TRUE(session.WaitForText(25, "bottom row"));
   EXPECT_EQ(session.RowText(12).substr(70, 10), "right edge");
   VtermScreen& screen = session.Screen();
@@ -100,11 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Terminal, AcceptedStart, testing::ValuesIn(Accepteds),
 
 TEST(TerminalStart, DrawsOnTheTerminalNeverOnStandardOutput) {
   // Standard output is a pipe here (as in "configure >log"): the screen appears anyway.
-  PtyOptions options;
-  options.program = Demo;
-  options.arguments = {"wait"};
   PtySession session;
-  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(session.Start(DemoOptions({"wait"}))) << session.Error();
   EXPECT_TRUE(session.WaitForText(1, "demo wait ready"));
   session.Send("x");
   session.WaitForEnd();
