@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_screens.h"
+#include "program_waits.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -39,15 +40,8 @@ TEST_P(SignalSent, EndsAsItShouldWritingNothing) {
   WriteBytes("tarnwick.cfg", OldFile);
   WriteBytes("baseball.dat", "game data");
   const DirectorySnapshot before = SnapshotDirectory();
-  ASSERT_TRUE(session.Start(ProgramIn(c.upgrade ? Upgrade : Configure, directory.path))) << session.Error();
-  if (c.upgrade) {
-    ASSERT_TRUE(session.WaitForCursor(16, 3)) << session.RowText(3);
-  } else {
-    ASSERT_TRUE(session.WaitForText(25, "Esc. To Exit & Save")) << session.StandardError();
-  }
-  session.Send(c.keys);
-  ASSERT_TRUE(session.WaitForText(c.row, c.rowText)) << session.RowText(c.row);
-  Settle(session);
+  ASSERT_TRUE(BringToWaitingPlace(session, ProgramIn(c.upgrade ? Upgrade : Configure, directory.path), c.upgrade,
+                                  c.keys, c.row, c.rowText));
 
   session.Signal(c.signal);
   const ProgramEnd end = session.WaitForEnd();

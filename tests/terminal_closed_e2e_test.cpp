@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_screens.h"
+#include "program_waits.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -41,15 +42,7 @@ TEST_P(TerminalClosed, EndsAtOnceWritingNothing) {
   const DirectorySnapshot before = SnapshotDirectory();
   PtyOptions options = ProgramIn(c.upgrade ? Upgrade : Configure, directory.path);
   if (c.hangupIgnored) options.beforeExec = [] { signal(SIGHUP, SIG_IGN); };
-  ASSERT_TRUE(session.Start(options)) << session.Error();
-  if (c.upgrade) {
-    ASSERT_TRUE(session.WaitForCursor(16, 3)) << session.RowText(3);
-  } else {
-    ASSERT_TRUE(session.WaitForText(25, "Esc. To Exit & Save")) << session.StandardError();
-  }
-  session.Send(c.keys);
-  ASSERT_TRUE(session.WaitForText(c.row, c.rowText)) << session.RowText(c.row);
-  Settle(session);
+  ASSERT_TRUE(BringToWaitingPlace(session, options, c.upgrade, c.keys, c.row, c.rowText));
 
   session.CloseTerminal();
   const ProgramEnd end = session.WaitForEnd();

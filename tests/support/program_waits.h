@@ -1,0 +1,14 @@
+#pragma once
+// The real programs brought to a place where they wait for a key, so that a test can see
+// what comes to a program waiting there (a signal, the terminal going away).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+// Starts the program (upgrade, else configure) and, once it waits for its first key (upgrade
+// at its question, configure with the form drawn), types the keys; then waits (bounded)
+// until the row shows the text and the program has settled.
+testing::AssertionResult BringToWaitingPlace(PtySession& session, const PtyOptions& options, bool upgrade,
+                                             const std::string& keys, int row, const char* rowText);
