@@ -1,6 +1,5 @@
 // FileExists against a real directory holding every kind of entry.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,17 +11,10 @@
 
 #include "file_system.h"
 #include "helpers.h"
+#include "open_descriptors.h"
 #include "scratch_directory.h"
 
 namespace {
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  while (fds && readdir(fds)) ++count;
-  if (fds) closedir(fds);
-  return count;
-}
 
 class FileExistsTest : public ::testing::Test {
  protected:

@@ -1,7 +1,6 @@
 // The file layer on a real disk: which entry a name means, the save without loss, the
 // erase, and the error numbers the routines give.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +10,11 @@
 #include <string>
 
 #include "file_system.h"
+#include "open_descriptors.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"
 
 namespace {
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  while (fds && readdir(fds)) ++count;
-  if (fds) closedir(fds);
-  return count;
-}
 
 int WriteText(FileHandle& file, const std::string& text) {
   return WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
