@@ -16,6 +16,12 @@ struct ByteRun {
     if (n >= 10) AddNumber(n / 10);
     Add(static_cast<char>('0' + n % 10));
   }
+  // ESC [ n and the final byte; a count of 1 is left out, as every terminal takes it so.
+  void AddCounted(int n, char final) {
+    Add("\x1b[");
+    if (n != 1) AddNumber(n);
+    Add(final);
+  }
   void AddRun(const ByteRun& other) {
     for (int i = 0; i < other.length; ++i) Add(other.bytes[i]);
   }

@@ -96,9 +96,7 @@ int EraseRun(Painter& p, int row, int column) {
   PrepareToDraw(p);
   SetPen(p, wantPen, true);
   ByteRun sequence;
-  sequence.Add("\x1b[");
-  if (n > 1) sequence.AddNumber(n);
-  sequence.Add('X');
+  sequence.AddCounted(n, 'X');
   Emit(p, sequence);
   const Pen drawn = *CurrentPen(p, storage);
   for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile.charset).sameAs, drawn);
@@ -175,9 +173,7 @@ int DrawRun(Painter& p, int row, int column) {
   const int n = last - column;
   if (n == 0 || n * g.length <= RepeatLength(n)) return column + 1;
   ByteRun sequence;
-  sequence.Add("\x1b[");
-  if (n > 1) sequence.AddNumber(n);
-  sequence.Add('b');
+  sequence.AddCounted(n, 'b');
   Emit(p, sequence);
   const Pen drawn = *CurrentPen(p, storage);
   for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs, drawn);

@@ -6,12 +6,6 @@ namespace {
 
 constexpr int MaxRewrite = 8;  // longer rewrites never beat a move
 
-void AddSequence(ByteRun& run, int n, char final, bool omitOne) {
-  run.Add("\x1b[");
-  if (!(omitOne && n == 1)) run.AddNumber(n);
-  run.Add(final);
-}
-
 ByteRun AbsoluteMove(int column, int row) {
   ByteRun run;
   run.Add("\x1b[");
@@ -53,17 +47,17 @@ ByteRun HorizontalMove(const Painter& p, bool rewrite, int row, int from, int to
   if (from == to) return best;
   best.length = 1000;
   ByteRun absolute;
-  AddSequence(absolute, to + 1, 'G', true);
+  absolute.AddCounted(to + 1, 'G');
   Consider(best, absolute);
   if (to > from) {
     ByteRun forward;
-    AddSequence(forward, to - from, 'C', true);
+    forward.AddCounted(to - from, 'C');
     Consider(best, forward);
     ByteRun written;
     if (rewrite && Rewrite(p, row, from, to, written)) Consider(best, written);
   } else {
     ByteRun back;
-    AddSequence(back, from - to, 'D', true);
+    back.AddCounted(from - to, 'D');
     Consider(best, back);
     if (from - to <= MaxRewrite) {
       ByteRun backspaces;
@@ -85,13 +79,13 @@ ByteRun VerticalMove(int from, int to) {
   ByteRun best;
   if (from == to) return best;
   if (to > from) {
-    AddSequence(best, to - from, 'B', true);
+    best.AddCounted(to - from, 'B');
     if (to - from < best.length) {  // line feeds: never past row 25, so never a scroll
       best.length = 0;
       for (int i = from; i < to; ++i) best.Add('\n');
     }
   } else {
-    AddSequence(best, from - to, 'A', true);
+    best.AddCounted(from - to, 'A');
   }
   return best;
 }
