@@ -78,9 +78,7 @@ TEST(BreakKey, WithCheckingOffIsKeyCodeThreeInItsPlace) {
   ASSERT_TRUE(StartDemo(session, DemoOptions({"echo-keys", "break-off"})));
   session.Send("a\x1c" "b");
   EXPECT_TRUE(session.WaitForText(2, "97 3 98 ")) << session.RowText(2);
-  session.Send("q");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 TEST(BreakKey, WithCheckingOffWhileDrawingDoesNotEndTheProgram) {
@@ -99,9 +97,7 @@ TEST(BreakKey, SentSigintWithCheckingOffIsIgnored) {
   session.Send("a");
   EXPECT_TRUE(session.WaitForText(2, "97 ")) << session.RowText(2);
   EXPECT_TRUE(session.Running());
-  session.Send("q");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 TEST(BreakKey, CtrlCIsAnOrdinaryKeyWithCheckingOn) {
@@ -110,8 +106,7 @@ TEST(BreakKey, CtrlCIsAnOrdinaryKeyWithCheckingOn) {
   session.Send("\x03");
   EXPECT_TRUE(session.WaitForText(2, "3 ")) << session.RowText(2);
   EXPECT_TRUE(session.Running());
-  session.Send("q");
-  EXPECT_EQ(session.WaitForEnd().status, 0);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 }  // namespace

@@ -76,9 +76,7 @@ TEST(PtySession, AsAnotherUserThroughAPrefixCommand) {
   PtySession session;
   ASSERT_TRUE(session.Start(options)) << session.Error();
   EXPECT_TRUE(session.WaitForText(1, "demo wait ready")) << session.StandardError();
-  session.Send("x");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0) << session.StandardError();
+  EXPECT_TRUE(EndDemo(session, "x"));
 }
 
 TEST(PtySession, WaitsAreBoundedAndTheChildIsKilledAtTheEnd) {

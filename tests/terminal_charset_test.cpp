@@ -36,8 +36,7 @@ TEST_P(TerminalCharset, BoxCharactersAndTypedCharacters) {
   // The é, then a plain letter to show that the é has been read (or dropped).
   session.Send(charset.eAcute + "z");
   EXPECT_TRUE(session.WaitForText(2, std::string(charset.eAcuteCodes) + "122 ")) << session.RowText(2);
-  session.Send("q");
-  EXPECT_EQ(session.WaitForEnd().status, 0);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 const Charset Charsets[] = {

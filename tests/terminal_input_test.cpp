@@ -18,12 +18,6 @@ void StartEcho(PtySession& session, const std::string& typedAhead = "") {
   ASSERT_TRUE(StartDemo(session, options));
 }
 
-void EndEcho(PtySession& session) {
-  session.Send("q");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0);
-}
-
 struct Typed {
   const char* name;
   std::string bytes;
@@ -39,7 +33,7 @@ TEST_P(RawKeys, ArriveAsTheirCodes) {
   StartEcho(session);
   session.Send(GetParam().bytes);
   EXPECT_TRUE(session.WaitForText(2, GetParam().codes)) << session.RowText(2);
-  EndEcho(session);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 const Typed RawKeyCases[] = {
@@ -58,7 +52,7 @@ TEST(TerminalInput, KeysTypedBeforeTheStartAreKept) {
   PtySession session;
   StartEcho(session, "ab");
   EXPECT_TRUE(session.WaitForText(2, "97 98 ")) << session.RowText(2);
-  EndEcho(session);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 TEST(TerminalInput, EscAloneArrivesAfterTheShortWait) {
@@ -69,7 +63,7 @@ TEST(TerminalInput, EscAloneArrivesAfterTheShortWait) {
   ASSERT_TRUE(session.WaitForText(2, "27 ")) << session.RowText(2);
   const auto waited = std::chrono::steady_clock::now() - sent;
   EXPECT_GE(waited, std::chrono::milliseconds(200)) << "Esc taken before the short wait ran out";
-  EndEcho(session);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 TEST(TerminalInput, SequenceSplitAcrossWritesIsOneKey) {
@@ -83,7 +77,7 @@ TEST(TerminalInput, SequenceSplitAcrossWritesIsOneKey) {
   session.Send("A");
   EXPECT_TRUE(session.WaitForText(2, "0 72 ")) << session.RowText(2);
   EXPECT_EQ(session.RowText(2).find("27"), std::string::npos) << session.RowText(2);
-  EndEcho(session);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 TEST(TerminalInput, EscThenALetterAfterTheWaitAreTwoKeys) {
@@ -93,7 +87,7 @@ TEST(TerminalInput, EscThenALetterAfterTheWaitAreTwoKeys) {
   ASSERT_TRUE(session.WaitForText(2, "27 "));
   session.Send("x");
   EXPECT_TRUE(session.WaitForText(2, "27 120 ")) << session.RowText(2);
-  EndEcho(session);
+  EXPECT_TRUE(EndDemo(session, "q"));
 }
 
 }  // namespace

@@ -14,19 +14,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-void EndDemo(PtySession& session) {
-  session.Send("x");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0);
-}
-
 TEST(TerminalPause, DrawsFirstThenLastsItsTime) {
   PtySession session;
   ASSERT_TRUE(StartDemo(session, DemoOptions({"pause", "400"})));
   const auto drawn = Clock::now();
   ASSERT_TRUE(session.WaitForText(3, "paused"));
   EXPECT_GE(Clock::now() - drawn, milliseconds(300));
-  EndDemo(session);
+  EXPECT_TRUE(EndDemo(session, "x"));
 }
 
 TEST(TerminalPause, ResizeDuringThePauseRedrawsAndThePauseGoesOn) {
@@ -39,7 +33,7 @@ TEST(TerminalPause, ResizeDuringThePauseRedrawsAndThePauseGoesOn) {
   EXPECT_EQ(session.RowText(3).find("paused"), std::string::npos);
   ASSERT_TRUE(session.WaitForText(3, "paused"));
   EXPECT_GE(Clock::now() - drawn, milliseconds(1300));
-  EndDemo(session);
+  EXPECT_TRUE(EndDemo(session, "x"));
 }
 
 TEST(TerminalPause, StopDuringThePauseThenContinue) {
@@ -50,7 +44,7 @@ TEST(TerminalPause, StopDuringThePauseThenContinue) {
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
   session.Signal(SIGCONT);
   EXPECT_TRUE(session.WaitForText(3, "paused"));
-  EndDemo(session);
+  EXPECT_TRUE(EndDemo(session, "x"));
 }
 
 TEST(TerminalTone, IsOneBellAfterTheFrame) {
@@ -59,7 +53,7 @@ TEST(TerminalTone, IsOneBellAfterTheFrame) {
   EXPECT_TRUE(session.WaitUntil([&] { return session.Screen().Bells() == 1; })) << session.Screen().Bells();
   const std::string& sent = session.TerminalOutput();
   EXPECT_LT(sent.find("ready"), sent.find('\a')) << "the frame goes before the bell";
-  EndDemo(session);
+  EXPECT_TRUE(EndDemo(session, "x"));
   EXPECT_EQ(session.Screen().Bells(), 1);
 }
 

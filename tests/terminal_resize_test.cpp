@@ -31,11 +31,7 @@ class TerminalResize : public testing::Test {
         << "cursor back where the program left it";
   }
 
-  void TearDown() override {
-    session.Send("q");
-    const ProgramEnd end = session.WaitForEnd();
-    EXPECT_TRUE(end.exited && end.status == 0);
-  }
+  void TearDown() override { EXPECT_TRUE(EndDemo(session, "q")); }
 
   PtySession session;
 };

@@ -78,9 +78,7 @@ TEST_P(AcceptedStart, DrawsTheScreenAtTheTopLeft) {
   for (int row = 1; row <= screen.Rows(); ++row)
     for (int column = row > 25 ? 1 : 81; column <= screen.Columns(); ++column)
       ASSERT_EQ(screen.CharAt(column, row), 32u) << "drawn outside the screen at " << column << "," << row;
-  session.Send("x");
-  const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0);
+  EXPECT_TRUE(EndDemo(session, "x"));
   EXPECT_EQ(session.StandardError(), "");
 }
 

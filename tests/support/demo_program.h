@@ -14,3 +14,7 @@ PtyOptions DemoOptions(std::vector<std::string> arguments);
 
 // Starts the demo with these options and waits (bounded) until its screen is drawn.
 testing::AssertionResult StartDemo(PtySession& session, const PtyOptions& options);
+
+// Types the key that ends the demo (q in "echo-keys", any key where it waits otherwise)
+// and waits (bounded) until it has exited with status 0.
+testing::AssertionResult EndDemo(PtySession& session, const std::string& key);
