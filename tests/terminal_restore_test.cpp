@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "demo_program.h"
+#include "program_screens.h"
 #include "pty_session.h"
 
 namespace {
 
 bool Raw(const termios& mode) { return (mode.c_lflag & (ICANON | ECHO)) == 0; }
-
-std::string ExitDescription(const ProgramEnd& end) {
-  if (!end.ended) return "still running";
-  if (end.exited) return "exit status " + std::to_string(end.status);
-  return "signal " + std::to_string(end.signal);
-}
 
 // The demo drew in colours with the cursor hidden; what the shell writes next shows
 // in the terminal's own colours, with its cursor.
@@ -62,9 +57,9 @@ TEST_P(EveryWayOut, LeavesTheModeAsFound) {
   const ProgramEnd end = session.WaitForEnd();
   ASSERT_TRUE(end.ended) << "the program did not end";
   if (way.status >= 0) {
-    EXPECT_TRUE(end.exited && end.status == way.status) << ExitDescription(end);
+    EXPECT_TRUE(end.exited && end.status == way.status) << DescribeEnd(end);
   } else {
-    EXPECT_TRUE(!end.exited && end.signal == way.endSignal) << ExitDescription(end);
+    EXPECT_TRUE(!end.exited && end.signal == way.endSignal) << DescribeEnd(end);
   }
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
   ExpectTerminalsOwnColoursAndCursor(session);
@@ -98,7 +93,7 @@ TEST(TerminalRestore, ErrorReportGoesToStandardOutputOnly) {
   PtySession session;
   ASSERT_TRUE(StartDemo(session, DemoOptions({"report"})));
   const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
+  EXPECT_TRUE(end.exited && end.status == 5) << DescribeEnd(end);
   EXPECT_EQ(session.StandardOutput(), "Runtime error 005 at 0001:0310.\r\n");
   EXPECT_EQ(session.StandardError(), "");
   EXPECT_EQ(session.TerminalOutput().find("Runtime error"), std::string::npos);
@@ -121,7 +116,7 @@ TEST_P(ReportRefused, EndsWithTheErrorStatusRestored) {
   options.beforeExec = GetParam().setUp;
   ASSERT_TRUE(StartDemo(session, options));
   const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 5) << ExitDescription(end);
+  EXPECT_TRUE(end.exited && end.status == 5) << DescribeEnd(end);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
   ExpectTerminalsOwnColoursAndCursor(session);
 }
@@ -164,7 +159,7 @@ TEST(TerminalRestore, StopAndContinue) {
   // Ctrl+Z is a key, not a stop.
   session.Send("\x1a");
   const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(end.exited && end.status == 0) << ExitDescription(end);
+  EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
 }
 
@@ -179,7 +174,7 @@ TEST(TerminalRestore, StopWhileDrawingThenContinue) {
   EXPECT_TRUE(session.WaitUntil([&] { return Raw(session.ModeNow()); })) << "raw again";
   session.Signal(SIGTERM);
   const ProgramEnd end = session.WaitForEnd();
-  EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << ExitDescription(end);
+  EXPECT_TRUE(!end.exited && end.signal == SIGTERM) << DescribeEnd(end);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
 }
 
@@ -189,7 +184,7 @@ TEST(TerminalRestore, TerminalGoingAwayEndsWithoutSpinning) {
   session.CloseTerminal();
   const ProgramEnd end = session.WaitForEnd();
   ASSERT_TRUE(end.ended) << "the program goes on without its terminal";
-  EXPECT_TRUE((end.exited && end.status == 129) || (!end.exited && end.signal == SIGHUP)) << ExitDescription(end);
+  EXPECT_TRUE((end.exited && end.status == 129) || (!end.exited && end.signal == SIGHUP)) << DescribeEnd(end);
 }
 
 TEST(TerminalRestore, TerminalGoingAwayWhileHangupIsIgnoredEndsWith129) {
@@ -201,7 +196,7 @@ TEST(TerminalRestore, TerminalGoingAwayWhileHangupIsIgnoredEndsWith129) {
   session.CloseTerminal();
   const ProgramEnd end = session.WaitForEnd();
   ASSERT_TRUE(end.ended) << "the program goes on without its terminal";
-  EXPECT_TRUE(end.exited && end.status == 129) << ExitDescription(end);
+  EXPECT_TRUE(end.exited && end.status == 129) << DescribeEnd(end);
 }
 
 }  // namespace
