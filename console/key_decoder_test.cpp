@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp437.h"
+#include "utf8_text.h"
 
 #include <string>
 #include <type_traits>
@@ -386,21 +387,6 @@ TEST(KeyDecoder, QueueKeepsOrderAcrossTheRing) {
   EXPECT_EQ(codes, expected);
 }
 
-std::string Utf8(uint32_t codePoint) {
-  std::string bytes;
-  if (codePoint < 0x80) {
-    bytes += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    bytes += static_cast<char>(0xC0 | (codePoint >> 6));
-    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xE0 | (codePoint >> 12));
-    bytes += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return bytes;
-}
-
 std::vector<int> Decode(const std::string& bytes, InputCharset charset) {
   KeyDecoder decoder;
   ResetKeyDecoder(decoder, charset);
@@ -419,7 +405,7 @@ TEST(KeyDecoder, EveryCodePage437Character) {
     if (code >= 32 && code < 127) continue;
     const bool key = code >= 128 && code <= 254;
     const std::vector<int> expected = key ? std::vector<int>{code} : std::vector<int>{};
-    EXPECT_EQ(Decode(Utf8(Cp437ToUnicode[code]), InputCharset::Utf8), expected) << "code " << code;
+    EXPECT_EQ(Decode(EncodeUtf8(Cp437ToUnicode[code]), InputCharset::Utf8), expected) << "code " << code;
     if (code >= 128) {
       EXPECT_EQ(Decode(std::string(1, static_cast<char>(code)), InputCharset::Cp437), expected)
           << "code " << code;

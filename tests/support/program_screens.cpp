@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "utf8_text.h"
+
 const char* const FormTitle = "Configuration for Varnholt";
 const char* const FormUnderline = "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
 const char* const FormFooter = "      Varnholt Config - Quennick - Esc. To Exit & Save";
@@ -38,21 +40,6 @@ std::vector<uint32_t> CodePoints(std::string_view text) {
   return points;
 }
 
-std::string Utf8(uint32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return text;
-}
-
 std::string CellDiffers(const VtermScreen& screen, int column, int row, uint32_t c, int foreground,
                         int background) {
   const uint32_t shown = screen.CharAt(column, row);
@@ -63,7 +50,7 @@ std::string CellDiffers(const VtermScreen& screen, int column, int row, uint32_t
   if (shown == c && (foreground == AnyColour || fg == foreground) && bg == background && !blink && !other) return "";
   char line[160];
   std::snprintf(line, sizeof line, "cell %d,%d: expected '%s' fg %d bg %d, shown '%s' fg %d bg %d%s%s\n", column, row,
-                Utf8(c).c_str(), foreground, background, Utf8(shown).c_str(), fg, bg, blink ? " blinking" : "",
+                EncodeUtf8(c).c_str(), foreground, background, EncodeUtf8(shown).c_str(), fg, bg, blink ? " blinking" : "",
                 other ? " with other attributes" : "");
   return line;
 }

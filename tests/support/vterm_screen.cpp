@@ -2,30 +2,14 @@
 
 #include <stdexcept>
 
+#include "utf8_text.h"
+
 namespace {
 
 int ColourIndex(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return DefaultColour;
   if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
   return -2;  // an RGB colour: never sent by the console
-}
-
-void AppendUtf8(std::string& text, uint32_t c) {
-  if (c < 0x80) {
-    text.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -71,7 +55,7 @@ bool VtermScreen::OtherAttributesAt(int column, int row) const {
 
 std::string VtermScreen::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) AppendUtf8(text, CharAt(column, row));
+  for (int column = 1; column <= columns_; ++column) text += EncodeUtf8(CharAt(column, row));
   return text;
 }
 
