@@ -18,6 +18,15 @@ StepFailure StepFailures[FileStepCount] = {};
 
 int ErrnoOf(long result) { return result < 0 ? errno : 0; }
 
+// The call made again while a signal cuts it short; its last result (negative: errno says why).
+template <typename Call>
+auto Retried(Call call) {
+  decltype(call()) result;
+  do result = call();
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
 }  // namespace
 
 void FailFileStep(FileStep step, int errnoValue, int after) {
@@ -43,9 +52,7 @@ int TakeFileStepFailure(FileStep step) {
 int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t mode, int& descriptor) {
   descriptor = -1;
   if (const int injected = TakeFileStepFailure(step)) return injected;
-  int result;
-  do result = openat(directory, name, flags | O_CLOEXEC, mode);
-  while (result < 0 && errno == EINTR);
+  const int result = Retried([&] { return openat(directory, name, flags | O_CLOEXEC, mode); });
   if (result < 0) return errno;
   descriptor = result;
   return 0;
@@ -68,9 +75,7 @@ int StepFchmod(int descriptor, mode_t mode) {
 int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) {
   written = 0;
   if (const int injected = TakeFileStepFailure(FileStep::Write)) return injected;
-  ssize_t result;
-  do result = write(descriptor, bytes, count);
-  while (result < 0 && errno == EINTR);
+  const ssize_t result = Retried([&] { return write(descriptor, bytes, count); });
   if (result < 0) return errno;
   written = static_cast<size_t>(result);
   return 0;
@@ -79,9 +84,7 @@ int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) 
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
   count = 0;
   if (const int injected = TakeFileStepFailure(FileStep::Read)) return injected;
-  ssize_t result;
-  do result = read(descriptor, buffer, capacity);
-  while (result < 0 && errno == EINTR);
+  const ssize_t result = Retried([&] { return read(descriptor, buffer, capacity); });
   if (result < 0) return errno;
   count = static_cast<size_t>(result);
   return 0;
@@ -89,10 +92,7 @@ int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
 
 int StepFsync(FileStep step, int descriptor) {
   if (const int injected = TakeFileStepFailure(step)) return injected;
-  int result;
-  do result = fsync(descriptor);
-  while (result < 0 && errno == EINTR);
-  return ErrnoOf(result);
+  return ErrnoOf(Retried([&] { return fsync(descriptor); }));
 }
 
 int StepClose(int descriptor) {
@@ -117,9 +117,7 @@ int StepUnlink(int directory, const char* name) {
 int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count) {
   count = 0;
   if (const int injected = TakeFileStepFailure(FileStep::Search)) return injected;
-  ssize_t result;
-  do result = getdents64(directory, buffer, capacity);
-  while (result < 0 && errno == EINTR);
+  const ssize_t result = Retried([&] { return getdents64(directory, buffer, capacity); });
   if (result < 0) return errno;
   count = static_cast<size_t>(result);
   return 0;
