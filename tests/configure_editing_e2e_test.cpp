@@ -229,8 +229,7 @@ TEST_P(AnswerToTheQuestion, TheAnswerDecidesTheFile) {
   std::array<std::string, 3> values = DefaultValues;
   Start(values);
   ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
-  session.Send("\x1b");
-  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+  ASSERT_TRUE(AskToSave(session, values));
   session.Send(GetParam().keys);
   EXPECT_EQ(EndingDiffers(session, 0), "");
   const std::string edited = "System Operator!\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
@@ -257,8 +256,7 @@ TEST_F(ConfigureEditing, OtherKeysAtTheQuestionAreIgnored) {
   std::array<std::string, 3> values = DefaultValues;
   Start(values);
   ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
-  session.Send("\x1b");
-  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+  ASSERT_TRUE(AskToSave(session, values));
   session.Send("\x1b");
   LetEscStandAlone();
   // Up is 0 then 72 (H), Ctrl+F6 is 0 then 99 (c), Alt+N is 0 then 49.

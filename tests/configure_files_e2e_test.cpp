@@ -36,8 +36,7 @@ class ConfigureFiles : public testing::Test {
   // Edits the first value, asks to save and answers y; the form and the question stay.
   void EditAndSave(const std::string& where, std::array<std::string, 3> values) {
     ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
-    session.Send("\x1b");
-    ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+    ASSERT_TRUE(AskToSave(session, values));
     const DirectorySnapshot before = SnapshotDirectory(where);
     session.Send("y");
     ASSERT_TRUE(session.WaitForEnd().ended) << "the save did not end the program";
@@ -50,8 +49,7 @@ class ConfigureFiles : public testing::Test {
 TEST_F(ConfigureFiles, NoFileWritesTheDefaultsAndNoKeepsThem) {
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), DefaultValues));
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
-  session.Send("\x1b");
-  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1, true); }));
+  ASSERT_TRUE(AskToSave(session, DefaultValues));
   session.Send("n");
   EXPECT_EQ(EndingDiffers(session, 0), "");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
@@ -69,8 +67,7 @@ TEST_F(ConfigureFiles, AFileNamedInUpperCaseIsTheOneReadAndReplaced) {
   std::array<std::string, 3> values = OldValues;
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), values));
   ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
-  session.Send("\x1b");
-  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), values, 1, true); }));
+  ASSERT_TRUE(AskToSave(session, values));
   session.Send("y");
   EXPECT_EQ(EndingDiffers(session, 0), "");
   const DirectorySnapshot after = SnapshotDirectory();

@@ -170,6 +170,11 @@ testing::AssertionResult AppendToFirstValue(PtySession& session, std::array<std:
   });
 }
 
+testing::AssertionResult AskToSave(PtySession& session, const std::array<std::string, 3>& values) {
+  session.Send("\x1b");
+  return Shows(session, [&] { return FormDiffers(session.Screen(), values, 1, true); });
+}
+
 std::string DescribeEnd(const ProgramEnd& end) {
   if (!end.ended) return "still running";
   if (end.exited) return "exit status " + std::to_string(end.status);

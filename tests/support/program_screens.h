@@ -72,6 +72,9 @@ testing::AssertionResult StartConfigure(PtySession& session, const PtyOptions& o
 // waits for the form with the text appended to the first value (kept in values).
 testing::AssertionResult AppendToFirstValue(PtySession& session, std::array<std::string, 3>& values,
                                             const std::string& text);
+// With field 1 marked and the form showing values: Esc; then waits for the save question
+// under the form as it was.
+testing::AssertionResult AskToSave(PtySession& session, const std::array<std::string, 3>& values);
 
 // How a program ended, as a reader wants to see it.
 std::string DescribeEnd(const ProgramEnd& end);
