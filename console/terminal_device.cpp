@@ -138,8 +138,8 @@ void ReadKeyBytes() {
   FeedUnread();
 }
 
+// The console has flushed the screen just before asking for a key.
 int ReadKey(const ScreenCopy& screen) {
-  Flush(screen);
   long long escapeDeadline = 0;  // while the decoder waits: when its short wait runs out
   for (;;) {
     if (TakeRecordedBreak()) return DeviceBreak;
