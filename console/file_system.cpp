@@ -75,10 +75,6 @@ int FollowLinks(Resolved& resolved, struct stat& status, bool& exists) {
   return ELOOP;
 }
 
-}  // namespace
-
-namespace {
-
 // ".<name>.<random>", the name cut so that the whole fits in one directory entry.
 void MakeNewName(char (&newName)[FileNameCapacity + 1], const char* finalName) {
   static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
