@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

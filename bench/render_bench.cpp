@@ -17,7 +17,7 @@
 #include "console_device.h"
 #include "field_editor.h"
 #include "heap_counter.h"
-#include "renderer.h"
+#include "render/renderer.h"
 
 namespace {
 

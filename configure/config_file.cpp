@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "check_io.h"
-#include "file_system.h"
+#include "files/file_system.h"
 
 ShortString FieldValues[4];
 

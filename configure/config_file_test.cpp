@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config_file.h"
-#include "file_system.h"
+#include "files/file_system.h"
 #include "helpers.h"
 #include "memory_console.h"
 #include "privileged_setups.h"

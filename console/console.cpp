@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console_device.h"
-#include "terminal_device.h"
+#include "terminal/terminal_device.h"
 
 uint8_t TextAttribute = 7;
 uint8_t TextMarks = MarkOwnForeground | MarkOwnBackground;

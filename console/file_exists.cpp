@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "directory_search.h"
+#include "files/directory_search.h"
 #include "helpers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "file_system.h"
+#include "files/file_system.h"
 #include "helpers.h"
 #include "open_descriptors.h"
 #include "scratch_directory.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "key_decoder.h"
+#include "keys/key_decoder.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 

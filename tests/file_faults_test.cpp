@@ -9,7 +9,7 @@
 
 #include "check_io.h"
 #include "configure_program.h"
-#include "file_system.h"
+#include "files/file_system.h"
 #include "memory_console.h"
 #include "scratch_directory.h"
 #include "upgrade_program.h"

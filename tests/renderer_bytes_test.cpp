@@ -7,7 +7,7 @@
 
 #include "console.h"
 #include "memory_console.h"
-#include "renderer.h"
+#include "render/renderer.h"
 
 namespace {
 

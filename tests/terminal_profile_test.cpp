@@ -1,5 +1,5 @@
 // The terminal profile chosen from TERM and the locale's character set.
-#include "terminal_profile.h"
+#include "terminal/terminal_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "check_io.h"
 #include "console.h"
-#include "file_system.h"
+#include "files/file_system.h"
 #include "helpers.h"
 
 namespace {

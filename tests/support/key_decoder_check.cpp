@@ -1,6 +1,6 @@
 #include "key_decoder_check.h"
 
-#include "key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

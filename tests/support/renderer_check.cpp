@@ -3,7 +3,7 @@
 #include <random>
 
 #include "console.h"
-#include "terminal_profile.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {

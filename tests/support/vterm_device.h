@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console.h"
-#include "renderer.h"
+#include "render/renderer.h"
 #include "vterm_screen.h"
 
 // What a terminal cell shows, as compared with what it showed before.

@@ -1,4 +1,4 @@
-#include "render_glyphs.h"
+#include "render/render_glyphs.h"
 
 #include "cp437.h"
 

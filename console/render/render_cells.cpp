@@ -1,5 +1,5 @@
 // Drawing cells: colours, character set, the glyph, and runs sent as REP or ECH.
-#include "render_painter.h"
+#include "render/render_painter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "key_decoder.h"
+#include "keys/key_decoder.h"
 
 #include "cp437.h"
-#include "key_table.h"
+#include "keys/key_table.h"
 
 // The grammar of what a terminal sends for a key:
 //   Esc x           Alt with x (or Esc, then x, where the PC has no Alt code for x)

@@ -20,5 +20,5 @@ struct TerminalProfile {
 // term may be null (unset); utf8Locale tells whether the locale's character set is UTF-8.
 TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale);
 // The input side of the same choice.
-#include "key_decoder.h"
+#include "keys/key_decoder.h"
 InputCharset InputCharsetFor(const TerminalProfile& profile);

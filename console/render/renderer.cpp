@@ -1,8 +1,8 @@
 // A frame: the cursor hidden first if it is to be hidden, a clear if the program
 // cleared, every cell that differs, then the cursor's place, visibility and shape.
-#include "renderer.h"
+#include "render/renderer.h"
 
-#include "render_painter.h"
+#include "render/render_painter.h"
 
 namespace {
 

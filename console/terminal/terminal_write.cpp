@@ -1,4 +1,4 @@
-#include "terminal_write.h"
+#include "terminal/terminal_write.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "terminal_restore.h"
+#include "terminal/terminal_restore.h"
 
 #include <csignal>
 
-#include "renderer.h"
-#include "terminal_mode.h"
-#include "terminal_write.h"
+#include "render/renderer.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_write.h"
 
 namespace {
 

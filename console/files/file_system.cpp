@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "files/file_system.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "directory_search.h"
-#include "file_steps.h"
+#include "files/directory_search.h"
+#include "files/file_steps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screen_copy.h"
-#include "terminal_profile.h"
+#include "terminal/terminal_profile.h"
 
 struct OutputBuffer {
   char bytes[65536];

@@ -1,4 +1,4 @@
-#include "render_pen.h"
+#include "render/render_pen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Putting the terminal back as it was found: its mode, colours, the cursor in its
 // default shape.  The screen's content stays as the program drew it.
-#include "terminal_profile.h"
+#include "terminal/terminal_profile.h"
 
 // Renders the fixed restoring bytes for this terminal, once, at start.
 void PrepareTerminalRestore(int fd, const TerminalProfile& profile);

@@ -1,6 +1,6 @@
 // The real terminal: /dev/tty in raw mode, drawn on through the renderer, keys read
 // through the key decoder, signals taken through the self-pipe.
-#include "terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -17,14 +17,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "key_decoder.h"
-#include "renderer.h"
-#include "terminal_mode.h"
-#include "terminal_profile.h"
-#include "terminal_restore.h"
-#include "terminal_signals.h"
-#include "terminal_size.h"
-#include "terminal_write.h"
+#include "keys/key_decoder.h"
+#include "render/renderer.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_profile.h"
+#include "terminal/terminal_restore.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_size.h"
+#include "terminal/terminal_write.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "file_system.h"
+#include "files/file_system.h"
 #include "open_descriptors.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"

@@ -2,7 +2,7 @@
 // The terminal's drawing colours (SGR state) and the shortest change between two of them.
 #include <cstdint>
 
-#include "render_bytes.h"
+#include "render/render_bytes.h"
 #include "screen_copy.h"
 
 constexpr uint8_t OwnColour = 16;  // the terminal's own colour (SGR 39 or 49)

@@ -1,4 +1,4 @@
-#include "terminal_mode.h"
+#include "terminal/terminal_mode.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "key_table.h"
+#include "keys/key_table.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The renderer's working state for one frame and the steps it is built from.  Columns
 // and rows here are 0-based indexes into the screen copy.
-#include "render_bytes.h"
-#include "render_glyphs.h"
-#include "render_pen.h"
-#include "renderer.h"
+#include "render/render_bytes.h"
+#include "render/render_glyphs.h"
+#include "render/render_pen.h"
+#include "render/renderer.h"
 
 struct Painter {
   const ScreenCopy& screen;

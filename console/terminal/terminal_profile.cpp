@@ -1,4 +1,4 @@
-#include "terminal_profile.h"
+#include "terminal/terminal_profile.h"
 
 #include <cstring>
 

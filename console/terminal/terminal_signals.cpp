@@ -1,4 +1,4 @@
-#include "terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "terminal_restore.h"
+#include "terminal/terminal_restore.h"
 
 namespace {
 

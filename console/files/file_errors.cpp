@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "file_system.h"
+#include "files/file_system.h"
 
 namespace {
 

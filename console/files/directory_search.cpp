@@ -1,4 +1,4 @@
-#include "directory_search.h"
+#include "files/directory_search.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "file_steps.h"
+#include "files/file_steps.h"
 
 namespace {
 

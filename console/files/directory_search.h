@@ -2,7 +2,7 @@
 // Finding the directory entry a name means, with A to Z and a to z taken as equal.
 #include <cstdint>
 
-#include "file_system.h"
+#include "files/file_system.h"
 
 enum class EntryKind : uint8_t {
   None,      // nothing matches

@@ -1,4 +1,4 @@
-#include "file_steps.h"
+#include "files/file_steps.h"
 
 #include <dirent.h>
 #include <fcntl.h>
