@@ -183,7 +183,37 @@ TEST_F(RendererBytes, TheLongestFrameFitsTheBuffer) {
     }
     const std::string frame = Frame();
     EXPECT_LT(frame.size(), sizeof out.bytes) << term;
+    EXPECT_EQ(out.lost, 0) << term;
     EXPECT_GT(frame.size(), 15000u) << term;  // the case is as bad as it should be
+  }
+}
+
+// Bytes past the buffer's end go to its drain (the terminal, in more than one write),
+// or, with none, are counted as lost: never dropped unseen.
+std::string Drained;
+void DrainToString(OutputBuffer& full) {
+  Drained.append(full.bytes, static_cast<size_t>(full.length));
+  full.length = 0;
+}
+
+TEST(OutputBufferAppend, PastTheEndGoesToTheDrainOrIsCounted) {
+  static OutputBuffer out;
+  std::string expected;
+  for (int i = 0; expected.size() < sizeof out.bytes + 100; ++i) expected += "piece " + std::to_string(i) + ";";
+  for (bool drain : {true, false}) {
+    out = OutputBuffer{};
+    out.drain = drain ? DrainToString : nullptr;
+    Drained.clear();
+    for (size_t at = 0; at < expected.size(); at += 7)
+      Append(out, expected.data() + at, static_cast<int>(std::min<size_t>(7, expected.size() - at)));
+    const std::string kept = Drained + std::string(out.bytes, static_cast<size_t>(out.length));
+    if (drain) {
+      EXPECT_EQ(kept, expected);
+      EXPECT_EQ(out.lost, 0);
+    } else {
+      EXPECT_EQ(kept, expected.substr(0, sizeof out.bytes));
+      EXPECT_EQ(out.lost, static_cast<long>(expected.size() - sizeof out.bytes));
+    }
   }
 }
 

@@ -3,13 +3,9 @@
 
 namespace {
 
-bool SameBackground(const Pen& a, const Pen& b) { return a.background == b.background; }
-
-// A shown cell from the view, as a pen.
-Pen ShownPen(const Cell& shown) { return PenOf(shown.attribute, shown.marks); }
-
-void Remember(Painter& p, int row, int column, uint8_t sameAs, const Pen& pen) {
-  p.view.shown[row][column] = Cell{sameAs, AttributeOf(pen), MarksOf(pen)};
+// The cell now shows that character in the current pen.
+void Remember(Painter& p, int row, int column, uint8_t sameAs) {
+  p.view.shown[row][column] = ShownCell{sameAs, p.view.pen};
   p.view.known[row][column] = true;
 }
 
@@ -49,10 +45,9 @@ void DrawCell(Painter& p, int row, int column) {
   const Glyph& g = DesiredGlyph(p, row, column);
   PrepareToDraw(p);
   SelectCharset(p, g);
-  SetPen(p, PenOf(want.attribute, want.marks), g.blank);
+  SetPen(p, PenOf(want), g.blank);
   Emit(p, reinterpret_cast<const char*>(g.bytes), g.length);
-  Pen storage;
-  Remember(p, row, column, g.sameAs, *CurrentPen(p, storage));
+  Remember(p, row, column, g.sameAs);
   Advance(p, 1);
 }
 
@@ -67,8 +62,7 @@ int RunEnd(const Painter& p, int row, int column, const Glyph& g, const Pen& pen
     if (!(want.marks & MarkTouched)) break;
     const Glyph& other = DesiredGlyph(p, row, next);
     if (other.sameAs != g.sameAs) break;
-    const Pen wantPen = PenOf(want.attribute, want.marks);
-    if (g.blank ? !SameBackground(wantPen, pen) : !(wantPen == pen)) break;
+    if (!ShowsAs(pen, PenOf(want), g.blank)) break;
     if (NeedsDraw(p, row, next)) last = next;
   }
   return last;
@@ -78,15 +72,12 @@ int RunEnd(const Painter& p, int row, int column, const Glyph& g, const Pen& pen
 // writing the blanks and moving from their end.  Returns the column after the run, or
 // -1 when the blanks are better written.
 int EraseRun(Painter& p, int row, int column) {
-  const Cell& want = p.screen.cells[row][column];
-  const Pen wantPen = PenOf(want.attribute, want.marks);
+  const Pen wantPen = PenOf(p.screen.cells[row][column]);
   const int last = RunEnd(p, row, column, DesiredGlyph(p, row, column), wantPen);
   const int n = last - column + 1;
   const int next = NextToDraw(p, row, last + 1);
   ByteRun colour;
-  Pen storage;
-  const Pen* pen = CurrentPen(p, storage);
-  AppendPenChange(colour, pen, wantPen, true);
+  AppendPenChange(colour, CurrentPen(p), wantPen, true);
   const int erase = colour.length + RepeatLength(n) + (next >= 0 ? MoveCost(p, true, column, row, next, row) : 0);
   const int rest = n - 1;
   const int restBytes = rest == 0 ? 0 : p.profile.repeatCharacter && RepeatLength(rest) < rest ? RepeatLength(rest) : rest;
@@ -98,17 +89,11 @@ int EraseRun(Painter& p, int row, int column) {
   ByteRun sequence;
   sequence.AddCounted(n, 'X');
   Emit(p, sequence);
-  const Pen drawn = *CurrentPen(p, storage);
-  for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile.charset).sameAs, drawn);
+  for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile.charset).sameAs);
   return last + 1;
 }
 
 }  // namespace
-
-void Emit(Painter& p, const char* bytes, int length) {
-  OutputBuffer& out = p.out;
-  for (int i = 0; i < length && out.length < static_cast<int>(sizeof out.bytes); ++i) out.bytes[out.length++] = bytes[i];
-}
 
 const Glyph& DesiredGlyph(const Painter& p, int row, int column) {
   return GlyphOf(p.screen.cells[row][column].character, p.profile.charset);
@@ -118,12 +103,9 @@ bool NeedsDraw(const Painter& p, int row, int column) {
   const Cell& want = p.screen.cells[row][column];
   if (!(want.marks & MarkTouched)) return false;
   if (!p.view.known[row][column]) return true;
-  const Cell& shown = p.view.shown[row][column];
+  const ShownCell& shown = p.view.shown[row][column];
   const Glyph& g = DesiredGlyph(p, row, column);
-  if (g.sameAs != shown.character) return true;
-  const Pen wantPen = PenOf(want.attribute, want.marks);
-  const Pen shownPen = ShownPen(shown);
-  return g.blank ? !SameBackground(wantPen, shownPen) : !(wantPen == shownPen);
+  return g.sameAs != shown.character || !ShowsAs(shown.pen, PenOf(want), g.blank);
 }
 
 int NextToDraw(const Painter& p, int row, int column) {
@@ -132,28 +114,12 @@ int NextToDraw(const Painter& p, int row, int column) {
   return -1;
 }
 
-const Pen* CurrentPen(const Painter& p, Pen& storage) {
-  if (!p.view.attributeKnown) return nullptr;
-  storage = PenOf(p.view.attribute, p.view.marks);
-  return &storage;
-}
-
-bool PenDraws(const Painter& p, const Pen& want, bool blank) {
-  Pen storage;
-  const Pen* pen = CurrentPen(p, storage);
-  if (!pen) return false;
-  return blank ? SameBackground(*pen, want) : *pen == want;
-}
-
 void SetPen(Painter& p, const Pen& want, bool blank) {
-  Pen storage;
-  const Pen* pen = CurrentPen(p, storage);
   ByteRun sequence;
-  const Pen after = AppendPenChange(sequence, pen, want, blank);
+  const Pen after = AppendPenChange(sequence, CurrentPen(p), want, blank);
   Emit(p, sequence);
-  p.view.attributeKnown = true;
-  p.view.attribute = AttributeOf(after);
-  p.view.marks = MarksOf(after);
+  p.view.penKnown = true;
+  p.view.pen = after;
 }
 
 int DrawRun(Painter& p, int row, int column) {
@@ -164,8 +130,7 @@ int DrawRun(Painter& p, int row, int column) {
   }
   DrawCell(p, row, column);
   if (!p.profile.repeatCharacter || column + 1 >= ScreenColumns) return column + 1;
-  Pen storage;
-  int last = RunEnd(p, row, column, g, *CurrentPen(p, storage));
+  int last = RunEnd(p, row, column, g, p.view.pen);
   // Some terminals (libvterm among them) take a repeat that ends next to the last
   // column for one that wrote it, and wrap the next character: the cell before the
   // last column is written plainly instead.
@@ -175,8 +140,7 @@ int DrawRun(Painter& p, int row, int column) {
   ByteRun sequence;
   sequence.AddCounted(n, 'b');
   Emit(p, sequence);
-  const Pen drawn = *CurrentPen(p, storage);
-  for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs, drawn);
+  for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs);
   Advance(p, n);
   return last + 1;
 }

@@ -22,14 +22,11 @@ ByteRun AbsoluteMove(int column, int row) {
 // current pen and character set draw them so.
 bool Rewrite(const Painter& p, int row, int from, int to, ByteRun& run) {
   if (to - from > MaxRewrite) return false;
-  Pen storage;
-  const Pen* pen = CurrentPen(p, storage);
-  if (!pen) return false;
   for (int column = from; column < to; ++column) {
     const Cell& want = p.screen.cells[row][column];
     if (!(want.marks & MarkTouched) || !p.view.known[row][column] || NeedsDraw(p, row, column)) return false;
     const Glyph& g = DesiredGlyph(p, row, column);
-    if (!PenDraws(p, PenOf(want.attribute, want.marks), g.blank)) return false;
+    if (!PenDraws(p, PenOf(want), g.blank)) return false;
     if (g.lineDrawing && !(p.view.charsetKnown && p.view.lineDrawingOn)) return false;
     if (g.needsAsciiSet && !(p.view.charsetKnown && !p.view.lineDrawingOn)) return false;
     for (int i = 0; i < g.length; ++i) run.Add(static_cast<char>(g.bytes[i]));

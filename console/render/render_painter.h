@@ -13,7 +13,7 @@ struct Painter {
   OutputBuffer& out;
 };
 
-void Emit(Painter& p, const char* bytes, int length);
+inline void Emit(Painter& p, const char* bytes, int length) { Append(p.out, bytes, length); }
 inline void Emit(Painter& p, const ByteRun& run) { Emit(p, run.bytes, run.length); }
 
 const Glyph& DesiredGlyph(const Painter& p, int row, int column);
@@ -23,9 +23,11 @@ bool NeedsDraw(const Painter& p, int row, int column);
 int NextToDraw(const Painter& p, int row, int column);
 
 // The terminal's pen, or null while unknown.
-const Pen* CurrentPen(const Painter& p, Pen& storage);
-// Whether the current pen draws the cell as it should be (only the background counts for a blank).
-bool PenDraws(const Painter& p, const Pen& want, bool blank);
+inline const Pen* CurrentPen(const Painter& p) { return p.view.penKnown ? &p.view.pen : nullptr; }
+// Whether the current pen draws a cell as `want` (see ShowsAs).
+inline bool PenDraws(const Painter& p, const Pen& want, bool blank) {
+  return p.view.penKnown && ShowsAs(p.view.pen, want, blank);
+}
 void SetPen(Painter& p, const Pen& want, bool blank);
 
 // Moves the cursor there the shortest way; cells on the way may be written again

@@ -22,16 +22,12 @@ inline Pen PenOf(uint8_t attribute, uint8_t marks) {
   return pen;
 }
 
-// The same pen as a cell attribute and marks, to keep in the terminal view.
-inline uint8_t AttributeOf(const Pen& pen) {
-  const int foreground = pen.foreground == OwnColour ? 7 : pen.foreground;
-  const int background = pen.background == OwnColour ? 0 : pen.background;
-  return static_cast<uint8_t>(foreground | background << 4 | (pen.blink ? 0x80 : 0));
-}
+inline Pen PenOf(const Cell& cell) { return PenOf(cell.attribute, cell.marks); }
 
-inline uint8_t MarksOf(const Pen& pen) {
-  return static_cast<uint8_t>((pen.foreground == OwnColour ? MarkOwnForeground : 0) |
-                              (pen.background == OwnColour ? MarkOwnBackground : 0));
+// Whether a cell drawn with `pen` shows as one drawn with `want`: a blank shows only
+// its background (its foreground and blink do not show).
+inline bool ShowsAs(const Pen& pen, const Pen& want, bool blank) {
+  return blank ? pen.background == want.background : pen == want;
 }
 
 // Appends the shortest SGR sequence that turns `from` (null: unknown) into a pen that

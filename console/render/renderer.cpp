@@ -2,19 +2,19 @@
 // cleared, every cell that differs, then the cursor's place, visibility and shape.
 #include "render/renderer.h"
 
+#include <cstring>
+
 #include "render/render_painter.h"
 
 namespace {
 
-void EmitText(Painter& p, const char* text) {
+void AppendText(OutputBuffer& out, const char* text) {
   int length = 0;
   while (text[length]) ++length;
-  Emit(p, text, length);
+  Append(out, text, length);
 }
 
-void AppendText(OutputBuffer& out, const char* text) {
-  for (; *text && out.length < static_cast<int>(sizeof out.bytes); ++text) out.bytes[out.length++] = *text;
-}
+void EmitText(Painter& p, const char* text) { AppendText(p.out, text); }
 
 // The terminal's clear, in the clear's colours where the terminal erases in them (the
 // foreground too: a cursor on a blank is drawn in the cell's foreground, as on the PC);
@@ -26,7 +26,7 @@ void Clear(Painter& p) {
   SetPen(p, want, !p.profile.eraseInBackground);
   EmitText(p, "\x1b[H\x1b[2J");
   TerminalView& v = p.view;
-  const Cell blank{GlyphOf(32, p.profile.charset).sameAs, v.attribute, v.marks};
+  const ShownCell blank{GlyphOf(32, p.profile.charset).sameAs, v.pen};
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column) {
       v.shown[row][column] = blank;
@@ -55,6 +55,25 @@ void ShowCursorShape(Painter& p) {
 
 }  // namespace
 
+void Append(OutputBuffer& out, const char* bytes, int length) {
+  while (length > 0) {
+    int room = static_cast<int>(sizeof out.bytes) - out.length;
+    if (room == 0 && out.drain) {
+      out.drain(out);
+      room = static_cast<int>(sizeof out.bytes) - out.length;
+    }
+    if (room == 0) {
+      out.lost += length;
+      return;
+    }
+    const int n = length < room ? length : room;
+    std::memcpy(out.bytes + out.length, bytes, static_cast<size_t>(n));
+    out.length += n;
+    bytes += n;
+    length -= n;
+  }
+}
+
 void ResetTerminalView(TerminalView& view) { view = TerminalView{}; }
 
 void ForgetTerminalView(TerminalView& view) {
@@ -62,7 +81,7 @@ void ForgetTerminalView(TerminalView& view) {
     for (bool& known : row) known = false;
   view.repaintWhole = true;
   view.cursorKnown = false;
-  view.attributeKnown = false;
+  view.penKnown = false;
   view.cursorVisible = -1;
   view.cursorShape = -1;
   view.charsetKnown = false;
@@ -108,8 +127,7 @@ void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {
       pitch.Add("\x1b[10;");
       pitch.AddNumber(hertz);
       pitch.Add("]\x1b[11;50]");  // the pitch, and 50 ms
-      for (int i = 0; i < pitch.length && out.length < static_cast<int>(sizeof out.bytes); ++i)
-        out.bytes[out.length++] = pitch.bytes[i];
+      Append(out, pitch.bytes, pitch.length);
     } else {
       AppendText(out, "\x1b[10]\x1b[11]");
     }

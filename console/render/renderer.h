@@ -4,27 +4,39 @@
 // writes into a buffer; the terminal device sends the buffer with one write.
 #include <cstdint>
 
+#include "render/render_pen.h"
 #include "screen_copy.h"
 #include "terminal/terminal_profile.h"
 
+// The bytes of one write to the terminal.  Append never loses a byte unseen: when the
+// buffer is full it is handed to `drain` (which sends it and empties it); a buffer
+// without a drain counts what found no room in `lost`.
 struct OutputBuffer {
   char bytes[65536];
   int length = 0;
+  long lost = 0;
+  void (*drain)(OutputBuffer& full) = nullptr;
+};
+void Append(OutputBuffer& out, const char* bytes, int length);
+
+// A cell as the terminal shows it: the character in the form it was sent (codes that
+// look the same share one code) and the pen it was drawn with.
+struct ShownCell {
+  uint8_t character = 32;
+  Pen pen;
 };
 
-// What the renderer believes the terminal shows.  A shown cell holds the character in
-// the form it was sent (codes that look the same share one code) and the colours it
-// was drawn in; the colours of a blank cell's foreground and blink do not show.
+// What the renderer believes the terminal shows.
 struct TerminalView {
-  Cell shown[ScreenRows][ScreenColumns];
+  ShownCell shown[ScreenRows][ScreenColumns];
   bool known[ScreenRows][ScreenColumns];  // false: the terminal shows something we never sent
   uint32_t clearCount = 0;                // the screen copy's clearCount last brought over
   uint32_t repaintCount = 0;              // the screen copy's repaintCount last brought over
   bool repaintWhole = false;              // forgotten: clear again (if the program cleared) and draw all
   bool cursorKnown = false;               // false also after writing column 80 (pending wrap)
   uint8_t cursorColumn = 1, cursorRow = 1;
-  bool attributeKnown = false;            // the terminal's current SGR state is `attribute`/`marks`
-  uint8_t attribute = 7, marks = 0;
+  bool penKnown = false;                  // the terminal's current SGR state is `pen`
+  Pen pen;
   int8_t cursorVisible = -1;              // -1 unknown, 0 hidden, 1 shown
   int8_t cursorShape = -1;                // -1 unknown, else the DECSCUSR number sent
   bool charsetKnown = false;              // G0 is known to be `lineDrawingOn`

@@ -77,6 +77,12 @@ void Send(const OutputBuffer& buffer) {
   if (!WriteAll(Tty, buffer.bytes, static_cast<size_t>(buffer.length))) TerminalGone();
 }
 
+// A frame longer than the buffer goes out in more than one write.
+void SendAndEmpty(OutputBuffer& full) {
+  Send(full);
+  full.length = 0;
+}
+
 void CheckSize() {
   TooSmall = !LargeEnough(ReadTerminalSize(Tty));
   ForgetTerminalView(View);  // every drawn cell again, now or once it is large enough
@@ -260,6 +266,7 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
   Profile = ProfileForTerminal(term, LocaleIsUtf8());
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
   ResetTerminalView(View);
+  Output.drain = SendAndEmpty;
   BreakCheckingOn = true;
   PrepareTerminalRestore(Tty, Profile);
   InstallTerminalSignals(Tty);

@@ -83,7 +83,7 @@ void Send(const OutputBuffer& out) {
   } else {
     for (unsigned char c : bytes) Current->highByteSent = Current->highByteSent || c >= 128;
   }
-  Current->bufferFilled = Current->bufferFilled || out.length >= static_cast<int>(sizeof out.bytes);
+  Current->bufferFilled = Current->bufferFilled || out.lost > 0;
   Current->lastFrame = bytes;
   Current->term->Feed(bytes);
 }
@@ -252,7 +252,7 @@ std::string VtermMismatch(const VtermRig& rig) {
     return std::to_string(term.Bells()) + " bells rang for " + std::to_string(rig.tones) + " tones";
   if (rig.highByteSent) return "a byte from 128 up went to a 7-bit terminal";
   if (rig.controlCodeSent) return "a character from 128 to 159, or broken UTF-8, went to a UTF-8 terminal";
-  if (rig.bufferFilled) return "a frame filled the output buffer";
+  if (rig.bufferFilled) return "a frame found the output buffer full and lost bytes";
   return CursorMismatch(rig);
 }
 

@@ -29,7 +29,7 @@ struct VtermRig {
   int tones = 0;
   bool highByteSent = false;     // a byte from 128 up, from a 7-bit character set
   bool controlCodeSent = false;  // a character 128-159 (a C1 control) in UTF-8 output, or broken UTF-8
-  bool bufferFilled = false;     // a frame reached the buffer's end: bytes may have been dropped
+  bool bufferFilled = false;     // a frame found no room in the buffer: bytes were dropped
   std::vector<SeenCell> before;  // what the terminal showed where the program never drew
   int scrolledBefore = 0;        // lines that others' writing scrolled
   // Cells the program drew at some flush: once the console's own scroll moves an
