@@ -74,16 +74,15 @@ struct Figures {
   long long allocations;
 };
 
+FieldValues Values;
+
 void StartForm(const char* term) {
   Profile = ProfileForTerminal(term, true);
   ResetTerminalView(View);
   ResetConsoleState();
   UseConsoleDevice(&CountingDevice);
-  FillFieldTable();
-  FieldValues[1] = "System Operator";
-  FieldValues[2] = "Ferrandel";
-  FieldValues[3] = "C:\\Ra\\Dorinfo1.Def";
-  DrawConfigurationForm();
+  Values = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
+  DrawConfigurationForm(Values);
 }
 
 // The figures for one terminal: the form on a cleared terminal, Down from field 1 to 2,
@@ -92,17 +91,17 @@ Figures Measure(const char* term) {
   Figures f{};
   StartForm(term);
   f.form = Flushed();
-  UnmarkField(1);
-  MarkField(2);
+  UnmarkField(0, Values[0]);
+  MarkField(1, Values[1]);
   SetBackground(0);
   f.highlight = Flushed();
 
   ShowCursor();
-  PlaceCursor(static_cast<uint8_t>(41 + FieldValues[2].length), 7);
+  PlaceCursor(static_cast<uint8_t>(41 + Values[1].length), 7);
   Keys({'x', 'y', 8, 13});
   FrameCount = 0;
   const long long allocationsBefore = HeapAllocations();
-  FieldValues[2] = EditField(FieldValues[2], ' ', 39, 0, 15, 'N', "");
+  Values[1] = EditField(Values[1], ' ', 39, 0, 15, 'N', "");
   f.allocations = HeapAllocations() - allocationsBefore;
   // Frames: Enter's (the cursor shown and placed), then 'x', 'y' and Backspace.
   f.firstKey = FrameSizes[1];

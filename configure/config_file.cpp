@@ -5,12 +5,8 @@
 #include "check_io.h"
 #include "files/file_system.h"
 
-ShortString FieldValues[4];
-
 namespace {
 
-constexpr const char* ConfigurationFileName = "tarnwick.cfg";
-constexpr int ValueCount = 3;
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 constexpr uint8_t EndOfText = 26;  // Ctrl-Z ends a text file wherever it stands
@@ -22,13 +18,13 @@ struct WriteSites {
   IoSite close;
 };
 
-void WriteConfiguration(const ShortString* values, WriteSites sites) {
+void WriteConfiguration(const FieldValues& values, WriteSites sites) {
   FileHandle file;
   CheckIo(CreateFile(file, ConfigurationFileName), sites.create);
-  for (int k = 1; k <= ValueCount; ++k) {
+  for (const ShortString& value : values) {
     uint8_t line[ShortString::Capacity + 2];
-    const int length = values[k].length;
-    for (int i = 0; i < length; ++i) line[i] = values[k][i];
+    const int length = value.length;
+    for (int i = 0; i < length; ++i) line[i] = value[i];
     line[length] = CarriageReturn;
     line[length + 1] = LineFeed;
     CheckIo(WriteFile(file, line, length + 2), sites.write);
@@ -81,17 +77,19 @@ ShortString ReadValue(TextReader& reader) {
 }  // namespace
 
 void WriteDefaultConfiguration() {
-  static const ShortString Defaults[ValueCount + 1] = {"", "System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
+  static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
   WriteConfiguration(Defaults, {IoSite::DefaultsCreate, IoSite::DefaultsWrite, IoSite::DefaultsClose});
 }
 
-void LoadConfiguration() {
+FieldValues LoadConfiguration() {
+  FieldValues values;
   TextReader reader;
   CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), IoSite::LoadOpen);
-  for (int k = 1; k <= ValueCount; ++k) FieldValues[k] = ReadValue(reader);
+  for (ShortString& value : values) value = ReadValue(reader);
   CheckIo(CloseFile(reader.file), IoSite::LoadClose);
+  return values;
 }
 
-void SaveConfiguration() {
-  WriteConfiguration(FieldValues, {IoSite::SaveCreate, IoSite::SaveWrite, IoSite::SaveClose});
+void SaveConfiguration(const FieldValues& values) {
+  WriteConfiguration(values, {IoSite::SaveCreate, IoSite::SaveWrite, IoSite::SaveClose});
 }

@@ -1,10 +1,18 @@
 #pragma once
 // The game's configuration file "tarnwick.cfg": three values, one per line, CR LF.
+#include <array>
+
 #include "short_string.h"
 
-// Indexed 1 to 3 (0 unused): sysop's name, BBS name, door information file path.
-extern ShortString FieldValues[4];
+constexpr const char* ConfigurationFileName = "tarnwick.cfg";
 
+// One value per field of the form, in the order of the file's lines: the sysop's name,
+// the BBS name, the path and name of the door information file.
+constexpr int FieldCount = 3;
+using FieldValues = std::array<ShortString, FieldCount>;
+
+// Creates the file with the default values.
 void WriteDefaultConfiguration();
-void LoadConfiguration();
-void SaveConfiguration();
+// Reads the file's first three lines; a shorter file gives empty values.
+FieldValues LoadConfiguration();
+void SaveConfiguration(const FieldValues& values);

@@ -20,13 +20,17 @@ namespace {
 const std::string Defaults = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
 const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
-std::string Value(int k) { return std::string(FieldValues[k].view()); }
+// The values the routines below load into and save from.
+FieldValues Values;
+
+std::string Value(int k) { return std::string(Values[k - 1].view()); }
 
 void SetValues(const std::string& one, const std::string& two, const std::string& three) {
-  FieldValues[1] = ShortString(one);
-  FieldValues[2] = ShortString(two);
-  FieldValues[3] = ShortString(three);
+  Values = {ShortString(one), ShortString(two), ShortString(three)};
 }
+
+void LoadValues() { Values = LoadConfiguration(); }
+void SaveValues() { SaveConfiguration(Values); }
 
 // How a routine ended: status -1 when it returned normally.
 ProgramEnded EndOf(const std::function<void()>& routine) {
@@ -97,12 +101,12 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
     SCOPED_TRACE(c.name);
     WriteBytes("tarnwick.cfg", c.content);
     SetValues("stale", "stale", "stale");
-    ASSERT_EQ(EndOf(LoadConfiguration).status, -1);
+    ASSERT_EQ(EndOf(LoadValues).status, -1);
     EXPECT_EQ(Value(1), c.one);
     EXPECT_EQ(Value(2), c.two);
     EXPECT_EQ(Value(3), c.three);
 
-    ASSERT_EQ(EndOf(SaveConfiguration).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, -1);
     EXPECT_EQ(ReadBytes("tarnwick.cfg"), c.one + "\r\n" + c.two + "\r\n" + c.three + "\r\n");
     EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
   }
@@ -112,7 +116,7 @@ TEST_F(ConfigFileTest, DefaultsWrittenAndReadBack) {
   ASSERT_FALSE(FileExists("tarnwick.cfg"));
   ASSERT_EQ(EndOf(WriteDefaultConfiguration).status, -1);
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
-  ASSERT_EQ(EndOf(LoadConfiguration).status, -1);
+  ASSERT_EQ(EndOf(LoadValues).status, -1);
   EXPECT_EQ(Value(1), "System Operator");
   EXPECT_EQ(Value(2), "Ferrandel");
   EXPECT_EQ(Value(3), "C:\\Ra\\Dorinfo1.Def");
@@ -121,24 +125,24 @@ TEST_F(ConfigFileTest, DefaultsWrittenAndReadBack) {
 
 TEST_F(ConfigFileTest, EmptyValuesSaveAsSixBytes) {
   WriteBytes("tarnwick.cfg", "");
-  LoadConfiguration();
-  SaveConfiguration();
+  LoadValues();
+  SaveValues();
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "\r\n\r\n\r\n");
 }
 
 TEST_F(ConfigFileTest, TypedCtrlZAndLineFeedSurviveASave) {
   SetValues("ab\x1A" "cd", "line\nfeed", "C:\\X");
-  SaveConfiguration();
+  SaveValues();
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "ab\x1A" "cd\r\nline\nfeed\r\nC:\\X\r\n");
-  LoadConfiguration();
+  LoadValues();
   // Reading stops at the Ctrl-Z: the rest of the file is gone for the next run.
   EXPECT_EQ(Value(1), "ab");
   EXPECT_EQ(Value(2), "");
   EXPECT_EQ(Value(3), "");
 
   SetValues("line\nfeed", "two", "three");
-  SaveConfiguration();
-  LoadConfiguration();
+  SaveValues();
+  LoadValues();
   EXPECT_EQ(Value(1), "line\nfeed");
   EXPECT_EQ(Value(2), "two");
 }
@@ -162,7 +166,7 @@ TEST_F(ConfigFileTest, SaveKeepsPermissions) {
     SCOPED_TRACE(mode);
     WriteBytes("tarnwick.cfg", OldContent, mode);
     SetValues("New", "Values", "Here");
-    ASSERT_EQ(EndOf(SaveConfiguration).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, -1);
     struct stat info;
     ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
@@ -192,7 +196,7 @@ TEST_F(ConfigFileTest, SaveKeepsASymbolicLinkAndReplacesItsTarget) {
 
     const std::string value = "Round " + std::to_string(++round);
     SetValues(value, "BBS", "PATH");
-    ASSERT_EQ(EndOf(SaveConfiguration).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, -1);
 
     const DirectorySnapshot here = SnapshotDirectory();
     ASSERT_EQ(here.size(), 3u) << Describe(here);
@@ -201,7 +205,7 @@ TEST_F(ConfigFileTest, SaveKeepsASymbolicLinkAndReplacesItsTarget) {
     const DirectorySnapshot game = SnapshotDirectory("game");
     ASSERT_EQ(game.size(), 1u) << Describe(game);
     EXPECT_EQ(game.at("settings.cfg"), (EntrySnapshot{'f', 0640, value + "\r\nBBS\r\nPATH\r\n"}));
-    LoadConfiguration();
+    LoadValues();
     EXPECT_EQ(Value(1), value);
   }
 }
@@ -238,10 +242,10 @@ TEST_F(ConfigFileTest, NamesIgnoreCase) {
     ScratchDirectory own;
     c.layout();
     DirectorySnapshot expected = SnapshotDirectory();
-    ASSERT_EQ(EndOf(LoadConfiguration).status, -1);
+    ASSERT_EQ(EndOf(LoadValues).status, -1);
     EXPECT_EQ(Value(1), "Old Sysop");
     SetValues("Saved", "", "");
-    ASSERT_EQ(EndOf(SaveConfiguration).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, -1);
     expected[c.meant].content = "Saved\r\n\r\n\r\n";
     EXPECT_EQ(SnapshotDirectory(), expected) << Describe(SnapshotDirectory());
   }
@@ -263,7 +267,7 @@ TEST_F(ConfigFileTest, DirectoryOfThatNameRefusesTheDefaults) {
 }
 
 TEST_F(ConfigFileTest, MissingFileFailsTheLoad) {
-  const ProgramEnded ended = EndOf(LoadConfiguration);
+  const ProgramEnded ended = EndOf(LoadValues);
   EXPECT_EQ(ended.status, 2);
   EXPECT_EQ(ended.report, "Runtime error 002 at 0001:0210.\r\n");
 }
@@ -274,9 +278,9 @@ TEST_F(ConfigFileTest, ReadOnlyFileIsReadButRefusesTheSave) {
   // 0: read and refused as expected; other numbers say what went wrong.
   const int result = RunWithoutOverridingCapabilities([] {
     UseMemoryConsole();
-    if (EndOf(LoadConfiguration).status != -1 || Value(1) != "Old Sysop") return 10;
+    if (EndOf(LoadValues).status != -1 || Value(1) != "Old Sysop") return 10;
     SetValues("New", "", "");
-    const ProgramEnded ended = EndOf(SaveConfiguration);
+    const ProgramEnded ended = EndOf(SaveValues);
     if (ended.status != 5) return 20 + (ended.status & 0x3F);
     return ended.report == "Runtime error 005 at 0001:0310.\r\n" ? 0 : 11;
   });
@@ -302,7 +306,7 @@ TEST_F(ConfigFileMountTest, FullDiskLeavesTheOldFileWhole) {
   const DirectorySnapshot before = SnapshotDirectory();
 
   SetValues(std::string(255, 'n'), std::string(255, 'e'), std::string(255, 'w'));
-  const ProgramEnded ended = EndOf(SaveConfiguration);
+  const ProgramEnded ended = EndOf(SaveValues);
   EXPECT_EQ(ended.status, 101);
   EXPECT_TRUE(ended.report == "Runtime error 101 at 0001:0324.\r\n" ||
               ended.report == "Runtime error 101 at 0001:0338.\r\n")
@@ -324,9 +328,9 @@ TEST_F(ConfigFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
   WorkingIn inside(disk.path, scratch.path);
   const DirectorySnapshot before = SnapshotDirectory();
 
-  ASSERT_EQ(EndOf(LoadConfiguration).status, -1);
+  ASSERT_EQ(EndOf(LoadValues).status, -1);
   EXPECT_EQ(Value(2), "Old BBS");
-  const ProgramEnded saved = EndOf(SaveConfiguration);
+  const ProgramEnded saved = EndOf(SaveValues);
   EXPECT_EQ(saved.status, 150);
   EXPECT_EQ(saved.report, "Runtime error 150 at 0001:0310.\r\n");
   EXPECT_EQ(SnapshotDirectory(), before);
@@ -392,8 +396,8 @@ TEST_F(ConfigFileTest, EveryFailingStepEndsWithTheReportAndChangesNothing) {
     SetValues("New", "New", "New");
     FailFileStep(c.step, c.errnoValue, c.after);
     const ProgramEnded ended =
-        EndOf(c.routine == Defaults_ ? WriteDefaultConfiguration : c.routine == Load ? LoadConfiguration
-                                                                                     : SaveConfiguration);
+        EndOf(c.routine == Defaults_ ? WriteDefaultConfiguration : c.routine == Load ? LoadValues
+                                                                                     : SaveValues);
     ClearFileStepFailures();
     EXPECT_EQ(ended.report, c.report);
     EXPECT_EQ(ended.status, std::stoi(std::string(c.report).substr(14, 3)));
@@ -406,13 +410,13 @@ TEST_F(ConfigFileTest, DirectoryFlushAfterTheRename) {
   SetValues("A", "B", "C");
   // A directory that cannot be flushed at all is passed over.
   FailFileStep(FileStep::DirFsync, EINVAL);
-  EXPECT_EQ(EndOf(SaveConfiguration).status, -1);
+  EXPECT_EQ(EndOf(SaveValues).status, -1);
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "A\r\nB\r\nC\r\n");
 
   // Any other failure is reported, but the save has happened and nothing is removed.
   SetValues("D", "E", "F");
   FailFileStep(FileStep::DirFsync, EIO);
-  const ProgramEnded ended = EndOf(SaveConfiguration);
+  const ProgramEnded ended = EndOf(SaveValues);
   EXPECT_EQ(ended.status, 160);
   EXPECT_EQ(ended.report, "Runtime error 160 at 0001:0338.\r\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "D\r\nE\r\nF\r\n");

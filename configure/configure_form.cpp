@@ -1,13 +1,17 @@
 #include "configure_form.h"
 
-#include "config_file.h"
 #include "console.h"
 
-FieldSpec FieldTable[FieldCount + 1];
+constexpr FieldSpec FieldTable[FieldCount] = {
+    {"Sysops Name                          : ", 6, 39, 'N', ""},
+    {"BBS Name                             : ", 7, 39, 'N', ""},
+    {"Path And Name To Dorinfo1.Def        : ", 8, 39, 'U', ""},
+};
 
 namespace {
 
-constexpr uint8_t White = 15, Black = 0, Blue = 1, LightGrey = 15;  // 15 as a background shows light grey
+constexpr uint8_t White = 15, Black = 0, Blue = 1;
+constexpr int ValueWidth = BoxEdgeColumn - ValueColumn;
 
 // A box line: the left edge, 78 times the middle, the right edge.
 ShortString BoxLine(uint8_t left, uint8_t middle, uint8_t right) {
@@ -30,39 +34,32 @@ ShortString FieldBoxLine(const FieldSpec& field) {
 
 }  // namespace
 
-void FillFieldTable() {
-  FieldTable[1] = {"Sysops Name                          : ", 6, 39, 'N', ""};
-  FieldTable[2] = {"BBS Name                             : ", 7, 39, 'N', ""};
-  FieldTable[3] = {"Path And Name To Dorinfo1.Def        : ", 8, 39, 'U', ""};
-}
-
-void DrawFieldRow(int field) {
+void DrawFieldRow(int field, const ShortString& value) {
   const FieldSpec& entry = FieldTable[field];
-  const ShortString& value = FieldValues[field];
   PlaceCursor(2, entry.row);
   PutText(entry.label);
   PutText(value);
   ShortString padding;
-  for (int i = value.length; i < 39; ++i) padding.Append(' ');
+  for (int i = value.length; i < ValueWidth; ++i) padding.Append(' ');
   PutText(padding);
 }
 
-void MarkField(int field) {
-  SetForeground(Black);
-  SetBackground(LightGrey);
-  DrawFieldRow(field);
+void MarkField(int field, const ShortString& value) {
+  SetForeground(HighlightForeground);
+  SetBackground(HighlightBackground);
+  DrawFieldRow(field, value);
 }
 
-void UnmarkField(int field) {
+void UnmarkField(int field, const ShortString& value) {
   SetForeground(White);
   SetBackground(Blue);
-  DrawFieldRow(field);
+  DrawFieldRow(field, value);
 }
 
 void ShowCursor() { SetCursorShape(12, 13); }
 void HideCursor() { SetCursorShape(255, 12); }
 
-void DrawConfigurationForm() {
+void DrawConfigurationForm(const FieldValues& values) {
   SetBackground(Black);
   ClearScreen();
   HideCursor();
@@ -74,14 +71,14 @@ void DrawConfigurationForm() {
   PlaceCursor(1, 5);
   SetBackground(Blue);
   PutText(BoxLine(218, 196, 191));
-  for (int k = 1; k <= FieldCount; ++k) PutText(FieldBoxLine(FieldTable[k]));
+  for (const FieldSpec& field : FieldTable) PutText(FieldBoxLine(field));
   PutText(BoxLine(192, 196, 217));
-  for (int k = 1; k <= FieldCount; ++k) {
-    PlaceCursor(41, FieldTable[k].row);
-    PutText(FieldValues[k]);
+  for (int k = 0; k < FieldCount; ++k) {
+    PlaceCursor(ValueColumn, FieldTable[k].row);
+    PutText(values[k]);
   }
   SetBackground(Black);
   PlaceCursor(1, 25);
   PutText("      Varnholt Config - Quennick - Esc. To Exit & Save");
-  MarkField(1);
+  MarkField(0, values[0]);
 }

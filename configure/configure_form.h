@@ -2,6 +2,7 @@
 // The configuration form: three labelled fields in a box, one of them highlighted.
 #include <cstdint>
 
+#include "config_file.h"
 #include "short_string.h"
 
 struct FieldSpec {
@@ -12,16 +13,22 @@ struct FieldSpec {
   ShortString allowed;
 };
 
-constexpr int FieldCount = 3;
-// Indexed 1 to 3 (0 unused).
-extern FieldSpec FieldTable[FieldCount + 1];
+// The fields, in the order of their values (field 0 is the first).
+extern const FieldSpec FieldTable[FieldCount];
 
-void FillFieldTable();
+// The value area: columns 41 to 79 of a field's row; column 80 is the box's edge.
+constexpr uint8_t ValueColumn = 41;
+constexpr uint8_t BoxEdgeColumn = 80;
+
+// A highlighted field, and the field editor on it, draw black on light grey.
+constexpr uint8_t HighlightForeground = 0;
+constexpr uint8_t HighlightBackground = 15;  // 15 as a background shows light grey
+
 // Label from column 2, value from column 41, blanks up to column 79; colours set by the caller.
-void DrawFieldRow(int field);
-void MarkField(int field);
-void UnmarkField(int field);
+void DrawFieldRow(int field, const ShortString& value);
+void MarkField(int field, const ShortString& value);
+void UnmarkField(int field, const ShortString& value);
 void ShowCursor();
 void HideCursor();
-// The whole form on a cleared screen, field 1 marked and the cursor hidden.
-void DrawConfigurationForm();
+// The whole form on a cleared screen, field 0 marked and the cursor hidden.
+void DrawConfigurationForm(const FieldValues& values);

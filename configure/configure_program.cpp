@@ -9,47 +9,56 @@
 namespace {
 
 constexpr KeyCode KeyCtrlL = 12;
+constexpr uint8_t EchoAsTyped = ' ';  // the editor draws each accepted character itself
 
-int CurrentField = 1;
-KeyCode Key = 0;
-
-void MoveHighlight(int field) {
-  UnmarkField(CurrentField);
-  CurrentField = field;
-  MarkField(CurrentField);
+void MoveHighlight(int& current, int field, const FieldValues& values) {
+  UnmarkField(current, values[current]);
+  current = field;
+  MarkField(current, values[current]);
 }
 
-void EditCurrentField() {
-  const FieldSpec& entry = FieldTable[CurrentField];
+// The editor on the field's value, in the highlight's colours; the row keeps what the
+// editor drew, and the value is stored without its trailing blanks.
+void EditCurrentField(int field, ShortString& value) {
+  const FieldSpec& entry = FieldTable[field];
   ShowCursor();
   // The column is a byte: a value of 216 characters or more wraps it back onto the screen.
-  PlaceCursor(static_cast<uint8_t>(41 + FieldValues[CurrentField].length), entry.row);
-  const ShortString text = EditField(FieldValues[CurrentField], ' ', entry.maxLength, 0, 15, entry.mode, entry.allowed);
-  FieldValues[CurrentField] = TrimTrailingBlanks(text);
-  PlaceCursor(80, entry.row);
+  PlaceCursor(static_cast<uint8_t>(ValueColumn + value.length), entry.row);
+  const ShortString text = EditField(value, EchoAsTyped, entry.maxLength, HighlightForeground,
+                                     HighlightBackground, entry.mode, entry.allowed);
+  value = TrimTrailingBlanks(text);
+  PlaceCursor(BoxEdgeColumn, entry.row);
   HideCursor();
 }
 
-void BrowseForm() {
+// Moves the highlight and edits until Esc.
+void BrowseForm(FieldValues& values) {
+  constexpr int First = 0, Last = FieldCount - 1;
+  int current = First;
+  KeyCode key;
   do {
-    Key = WaitKey();
-    const bool extended = Key == 0;
+    key = WaitKey();
+    const bool extended = key == 0;
     if (extended) {
-      Key = WaitKey();
-      switch (Key) {
-        case KeyUp: MoveHighlight(CurrentField == 1 ? FieldCount : CurrentField - 1); break;
-        case KeyDown: MoveHighlight(CurrentField == FieldCount ? 1 : CurrentField + 1); break;
+      key = WaitKey();
+      switch (key) {
+        case KeyUp: MoveHighlight(current, current == First ? Last : current - 1, values); break;
+        case KeyDown: MoveHighlight(current, current == Last ? First : current + 1, values); break;
         case KeyHome:
-        case KeyPageUp: MoveHighlight(1); break;
+        case KeyPageUp: MoveHighlight(current, First, values); break;
         case KeyEnd:
-        case KeyPageDown: MoveHighlight(FieldCount); break;
+        case KeyPageDown: MoveHighlight(current, Last, values); break;
         default: break;
       }
     }
-    if (Key == KeyEnter) EditCurrentField();
-    if (Key == KeyCtrlL && !extended) RedrawScreen();
+    // The Enter and Esc tests look at the extended code too, as the form always has; no
+    // key the terminal sends has 13 or 27 as its extended code.
+    if (key == KeyEnter) EditCurrentField(current, values[current]);
+    if (key == KeyCtrlL && !extended) RedrawScreen();
+    // Every turn ends on a black background, so that the save question after Esc, which
+    // sets only its foreground, is drawn on black whatever was drawn last.
     SetBackground(0);
-  } while (Key != KeyEscape);
+  } while (key != KeyEscape);
 }
 
 // Y or N, in either case; every other key, the extended code after a 0 included, is dropped.
@@ -64,12 +73,10 @@ KeyCode AskYesNo() {
 
 void RunConfigure() {
   SetBreakChecking(false);
-  FillFieldTable();
-  if (!FileExists("tarnwick.cfg")) WriteDefaultConfiguration();
-  LoadConfiguration();
-  CurrentField = 1;
-  DrawConfigurationForm();
-  BrowseForm();
+  if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
+  FieldValues values = LoadConfiguration();
+  DrawConfigurationForm(values);
+  BrowseForm(values);
 
   PlaceCursor(1, 23);
   SetForeground(15);
@@ -82,7 +89,7 @@ void RunConfigure() {
     ClearScreen();
     EndProgram(0);
   }
-  SaveConfiguration();
+  SaveConfiguration(values);
   SetForeground(7);
   ClearScreen();
   ShowCursor();

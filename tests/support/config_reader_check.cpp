@@ -105,26 +105,25 @@ const char* CheckInScratch(const uint8_t* data, size_t size) {
   if (!WriteFileBytes(file, data, size)) return "could not write the file to read";
   UseMemoryConsole();
 
-  if (!Completes(LoadConfiguration)) return "reading the file ended the program";
+  FieldValues values;
+  if (!Completes([&] { values = LoadConfiguration(); })) return "reading the file ended the program";
   const ExpectedValues expected = ReadAsDescribed(data, size);
   for (int k = 1; k <= 3; ++k) {
-    const std::string_view value = FieldValues[k].view();
+    const std::string_view value = values[k - 1].view();
     if (value.size() > LongestValue) return "a value longer than 255 characters";
     if (value.find(static_cast<char>(CarriageReturn)) != std::string_view::npos) return "a value holds a CR";
     if (value.find(static_cast<char>(EndOfText)) != std::string_view::npos) return "a value holds a Ctrl-Z";
     if (value != expected.values[k - 1]) return "a value differs from what the reading rules give";
   }
 
-  if (!Completes(SaveConfiguration)) return "saving the values ended the program";
+  if (!Completes([&] { SaveConfiguration(values); })) return "saving the values ended the program";
   std::string lines;
-  for (int k = 1; k <= 3; ++k) lines += std::string(FieldValues[k].view()) + "\r\n";
+  for (const ShortString& value : values) lines += std::string(value.view()) + "\r\n";
   if (ReadFileBytes(file) != lines) return "the saved file is not the three values, CR LF each";
 
-  const ShortString first[3] = {FieldValues[1], FieldValues[2], FieldValues[3]};
-  for (int k = 1; k <= 3; ++k) FieldValues[k] = ShortString("stale");
-  if (!Completes(LoadConfiguration)) return "reading the saved file ended the program";
-  for (int k = 1; k <= 3; ++k)
-    if (!(FieldValues[k] == first[k - 1])) return "reading the saved file gives other values";
+  FieldValues again;
+  if (!Completes([&] { again = LoadConfiguration(); })) return "reading the saved file ended the program";
+  if (again != values) return "reading the saved file gives other values";
   return nullptr;
 }
 
