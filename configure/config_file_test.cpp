@@ -32,16 +32,6 @@ void SetValues(const std::string& one, const std::string& two, const std::string
 void LoadValues() { Values = LoadConfiguration(); }
 void SaveValues() { SaveConfiguration(Values); }
 
-// How a routine ended: status -1 when it returned normally.
-ProgramEnded EndOf(const std::function<void()>& routine) {
-  try {
-    routine();
-  } catch (const ProgramEnded& ended) {
-    return ended;
-  }
-  return {-1, ""};
-}
-
 // Works in another directory for a while (a mount), and comes back even on a failure.
 struct WorkingIn {
   std::string back;

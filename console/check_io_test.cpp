@@ -52,13 +52,9 @@ TEST(CheckIo, SuccessGoesOn) {
 TEST(CheckIo, FailureEndsWithTheNumberAsStatus) {
   for (int number : {2, 3, 5, 101, 150, 162}) {
     UseMemoryConsole();
-    try {
-      CheckIo(number, IoSite::LoadRead);
-      ADD_FAILURE() << "went on after error " << number;
-    } catch (const ProgramEnded& ended) {
-      EXPECT_EQ(ended.status, number);
-      EXPECT_EQ(ended.report, FormatRuntimeError(number, IoSite::LoadRead).text);
-    }
+    const ProgramEnded ended = EndOf([&] { CheckIo(number, IoSite::LoadRead); });
+    EXPECT_EQ(ended.status, number) << "went on after error " << number;
+    EXPECT_EQ(ended.report, FormatRuntimeError(number, IoSite::LoadRead).text);
   }
 }
 

@@ -141,13 +141,9 @@ TEST_F(ConsoleTest, BreakKeyWithCheckingOnEndsAtTheNextKeyRead) {
   TypeKeys({ScriptedBreak, 'y'});
   PlaceCursor(1, 3);
   PutText("Continue? ");
-  try {
-    WaitKey();
-    FAIL() << "the break did not end the program";
-  } catch (const ProgramEnded& end) {
-    EXPECT_EQ(end.status, 255);
-    EXPECT_EQ(end.report, "");
-  }
+  const ProgramEnded end = EndOf([] { WaitKey(); });
+  EXPECT_EQ(end.status, 255) << "the break must end the program";
+  EXPECT_EQ(end.report, "");
   EXPECT_EQ(TextAt(1, 3, 12), "Continue? ^C");
   EXPECT_EQ(Cursor(), std::make_pair(1, 4)) << "a line end after the ^C";
   EXPECT_TRUE(Memory.keys.empty()) << "typed-ahead keys are discarded";

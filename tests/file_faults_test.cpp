@@ -59,25 +59,6 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 // Keys of the typical run: Down twice, Enter, x, Enter, Esc, y.
 void TypeEditAndSave() { TypeKeys({0, KeyDown, 0, KeyDown, KeyEnter, 'x', KeyEnter, KeyEscape, 'y'}); }
 
-struct RunResult {
-  bool ended = false;
-  bool keyboardEmpty = false;
-  ProgramEnded end{-1, ""};
-};
-
-template <typename Routine>
-RunResult RunToEnd(Routine routine) {
-  RunResult result;
-  try {
-    routine();
-  } catch (const ProgramEnded& ended) {
-    result.ended = true;
-    result.end = ended;
-  } catch (const KeyboardEmpty&) {
-    result.keyboardEmpty = true;
-  }
-  return result;
-}
 
 // The directory afterwards, for the outcomes that fix every entry (a new file's bits come
 // from the umask, so the outcomes with the defaults are checked by content).
@@ -106,17 +87,16 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
   if (c.flow == Flow::Upgrade) TypeKeys({'y'});
   else TypeEditAndSave();
   FailFileStep(c.step, c.errnoValue, c.after);
-  const RunResult run = RunToEnd(c.flow == Flow::Upgrade ? RunUpgrade : RunConfigure);
+  const ProgramEnded end = EndOf(c.flow == Flow::Upgrade ? RunUpgrade : RunConfigure);
   ClearFileStepFailures();
 
-  ASSERT_FALSE(run.keyboardEmpty) << "the run waited for more keys than a whole run takes";
-  ASSERT_TRUE(run.ended);
+  ASSERT_NE(end.status, KeysRanOut) << "the run waited for more keys than a whole run takes";
   if (c.reported) {
-    EXPECT_EQ(run.end.status, c.status);
-    EXPECT_EQ(run.end.report, FormatRuntimeError(c.status, c.site).text);
+    EXPECT_EQ(end.status, c.status);
+    EXPECT_EQ(end.report, FormatRuntimeError(c.status, c.site).text);
   } else {
-    EXPECT_EQ(run.end.status, 0);
-    EXPECT_EQ(run.end.report, "");
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(end.report, "");
   }
 
   // The screen is left as it was when the operation failed.

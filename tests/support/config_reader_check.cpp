@@ -90,15 +90,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 // Runs a routine of the configuration file; false when it ended the program.
-template <typename Routine>
-bool Completes(Routine routine) {
-  try {
-    routine();
-  } catch (const ProgramEnded&) {
-    return false;
-  }
-  return true;
-}
+bool Completes(const std::function<void()>& routine) { return EndOf(routine).status == RoutineReturned; }
 
 const char* CheckInScratch(const uint8_t* data, size_t size) {
   const std::string file = ScratchPath + "/tarnwick.cfg";

@@ -39,6 +39,17 @@ void UseMemoryConsole() {
   UseConsoleDevice(&MemoryDevice);
 }
 
+ProgramEnded EndOf(const std::function<void()>& routine) {
+  try {
+    routine();
+  } catch (const ProgramEnded& ended) {
+    return ended;
+  } catch (const KeyboardEmpty&) {
+    return {KeysRanOut, ""};
+  }
+  return {RoutineReturned, ""};
+}
+
 void TypeKeys(std::initializer_list<int> codes) {
   for (int c : codes) Memory.keys.push_back(c);
 }

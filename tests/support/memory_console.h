@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory console device: the screen copy is the screen, keys come from a script.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ struct ProgramEnded {
 };
 // Thrown when the program waits for a key and the script has none left.
 struct KeyboardEmpty {};
+
+// How a routine ended: the status and report it ended the program with, else one of these.
+constexpr int RoutineReturned = -1;
+constexpr int KeysRanOut = -2;  // it waited for a key the script did not have
+ProgramEnded EndOf(const std::function<void()>& routine);
 
 // A scripted key that is the break key (the real keyboard's Ctrl+\).
 constexpr int ScriptedBreak = 1000;
