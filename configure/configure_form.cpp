@@ -10,7 +10,6 @@ constexpr FieldSpec FieldTable[FieldCount] = {
 
 namespace {
 
-constexpr uint8_t White = 15, Black = 0, Blue = 1;
 constexpr int ValueWidth = BoxEdgeColumn - ValueColumn;
 
 // A box line: the left edge, 78 times the middle, the right edge.

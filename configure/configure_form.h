@@ -20,9 +20,12 @@ extern const FieldSpec FieldTable[FieldCount];
 constexpr uint8_t ValueColumn = 41;
 constexpr uint8_t BoxEdgeColumn = 80;
 
+// The console's colour numbers the form uses.
+constexpr uint8_t Black = 0, Blue = 1, LightGrey = 7, White = 15;
+
 // A highlighted field, and the field editor on it, draw black on light grey.
-constexpr uint8_t HighlightForeground = 0;
-constexpr uint8_t HighlightBackground = 15;  // 15 as a background shows light grey
+constexpr uint8_t HighlightForeground = Black;
+constexpr uint8_t HighlightBackground = White;  // a background takes the low three bits: light grey
 
 // Label from column 2, value from column 41, blanks up to column 79; colours set by the caller.
 void DrawFieldRow(int field, const ShortString& value);

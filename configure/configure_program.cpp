@@ -5,6 +5,7 @@
 #include "console.h"
 #include "field_editor.h"
 #include "helpers.h"
+#include "yes_no_question.h"
 
 namespace {
 
@@ -57,16 +58,8 @@ void BrowseForm(FieldValues& values) {
     if (key == KeyCtrlL && !extended) RedrawScreen();
     // Every turn ends on a black background, so that the save question after Esc, which
     // sets only its foreground, is drawn on black whatever was drawn last.
-    SetBackground(0);
+    SetBackground(Black);
   } while (key != KeyEscape);
-}
-
-// Y or N, in either case; every other key, the extended code after a 0 included, is dropped.
-KeyCode AskYesNo() {
-  for (;;) {
-    const KeyCode answer = UpperCase(WaitKey());
-    if (answer == 'Y' || answer == 'N') return answer;
-  }
 }
 
 }  // namespace
@@ -79,18 +72,21 @@ void RunConfigure() {
   BrowseForm(values);
 
   PlaceCursor(1, 23);
-  SetForeground(15);
+  SetForeground(White);
   PutText("                                                   ");
   PlaceCursor(1, 23);
   PutText("Do you wish to Save & Exit? (Y/N) ->");
   ShowCursor();
-  if (AskYesNo() == 'N') {
+  // The two ends clear in different colours, as this form always has: Y sets the
+  // console's usual light grey first, N clears in the question's white.  A clear is the
+  // last thing drawn, so only the colour the screen is left cleared in differs.
+  if (WaitYesOrNo() == 'N') {
     ShowCursor();
     ClearScreen();
     EndProgram(0);
   }
   SaveConfiguration(values);
-  SetForeground(7);
+  SetForeground(LightGrey);
   ClearScreen();
   ShowCursor();
   EndProgram(0);

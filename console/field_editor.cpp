@@ -34,15 +34,16 @@ ShortString EditField(const ShortString& initial, uint8_t echo, int16_t maxLengt
     if (editMode == 'U') c = UpperCase(c);
     if (editMode == 'L') c = LowerCase(c);
 
-    if (c == 8 && text.empty()) continue;
-    if (c == 27) continue;
-    if (c == 8) {
+    if (c == KeyBackspace && text.empty()) continue;
+    if (c == KeyEscape) continue;
+    if (c == KeyBackspace) {
       PutText("\b \b");
       text.DropLast();
       continue;
     }
-    if (c == 13) return text;
-    // Ctrl-Z would end the configuration file early when read back, losing what follows.
+    if (c == KeyEnter) return text;
+    // Ctrl-Z marks the end of a text file: a text holding one, once written to a file,
+    // would cut that file short where it stands when it is read back.
     const bool refused = (editMode == '#' && (c < '0' || c > '9')) ||
                          (!allowed.empty() && !InAllowedSet(allowed, c)) || text.length >= maxLength ||
                          c == CtrlZ;

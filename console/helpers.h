@@ -1,6 +1,7 @@
 #pragma once
 // Small routines of both programs: the file presence test, the trim of edited values
-// and the lower-case conversion of the field editor.
+// and the case conversions (ASCII letters only).  The presence test lives beside the
+// file layer it searches with (file_exists.cpp); the rest in helpers.cpp.
 #include <cstdint>
 
 #include "short_string.h"

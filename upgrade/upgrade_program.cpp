@@ -4,18 +4,11 @@
 #include "console.h"
 #include "files/file_system.h"
 #include "helpers.h"
+#include "yes_no_question.h"
 
 namespace {
 
 constexpr const char* DataFileName = "baseball.dat";
-
-// Y or N, in either case; every other key, the extended code after a 0 included, is dropped.
-KeyCode AskYesNo() {
-  for (;;) {
-    const KeyCode answer = UpperCase(WaitKey());
-    if (answer == 'Y' || answer == 'N') return answer;
-  }
-}
 
 // Opening proves the file can be read before it is erased by name.
 void EraseDataFile() {
@@ -32,7 +25,7 @@ void RunUpgrade() {
   PutLine("Varnholt Version Upgrade Program");
   PutLine("I Am Going To Delete The Old Baseball.Dat File");
   PutText("Continue? (Y/N)");
-  if (AskYesNo() == 'N') {
+  if (WaitYesOrNo() == 'N') {
     PutLine("");
     PutLine("Aborted ...");
     EndProgram(0);
