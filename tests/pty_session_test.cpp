@@ -53,7 +53,8 @@ TEST(PtySession, EnvironmentDefaultsAndChanges) {
 
 TEST(PtySession, WorkingDirectoryAndHookBeforeExec) {
   PtyOptions options = Shell("pwd; umask");
-  options.workingDirectory = "/";
+  // Moved in whole: g++ 12 at -O3 takes a literal assigned to a std::string for an overlapping copy.
+  options.workingDirectory = std::string("/");
   options.beforeExec = [] { umask(077); };
   EXPECT_EQ(Output(options), "/\n0077\n");
 }

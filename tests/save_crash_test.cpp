@@ -310,7 +310,8 @@ TEST(SaveCrash, KilledBeforeEachSystemCallOfTheSave) {
     ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k << ": " << kill.result.problem;
     ++calls;
     strays += kill.result.strayFiles;
-    trace += (trace.empty() ? "" : " ") + SystemCallName(kill.call);
+    if (!trace.empty()) trace += ' ';
+    trace += SystemCallName(kill.call);
     if (kill.result.outcome == Outcome::KilledOld) {
       ++old;
       EXPECT_EQ(firstNew, 0) << "the old file came back after the new one, before call " << k << ": "

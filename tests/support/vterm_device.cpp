@@ -124,9 +124,16 @@ std::string Differs(const VtermRig& rig, const char* what, int column, int row, 
          std::to_string(shown) + ", wanted " + std::to_string(wanted) + " after frame " + PrintableBytes(rig.lastFrame);
 }
 
+// Built by appending: g++ 12 at -O3 takes "(" + std::string for an overlapping copy (-Wrestrict).
 std::string Describe(const SeenCell& c) {
-  return "(" + std::to_string(c.character) + " in " + std::to_string(c.foreground) + " on " +
-         std::to_string(c.background) + ")";
+  std::string text = "(";
+  text += std::to_string(c.character);
+  text += " in ";
+  text += std::to_string(c.foreground);
+  text += " on ";
+  text += std::to_string(c.background);
+  text += ")";
+  return text;
 }
 
 // A cell the program never drew: as it was, or blank since the program cleared.

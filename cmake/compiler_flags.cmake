@@ -1,0 +1,27 @@
+# Warnings, sanitizers and hardening for every target of the tree.
+
+# Warnings are shown in every build; they stop it only where asked (the test command asks),
+# so that a compiler newer than ours, with warnings of its own, still builds a user's tree.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+if(VARNHOLT_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(VARNHOLT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Hardened as Debian builds its packages: position-independent executables, the strong stack
+# protector, read-only relocations bound at start (full RELRO), and glibc's checked string and
+# memory functions. Those checks need optimisation, and the sanitizers check the same calls
+# themselves, so they are left out of a Debug or sanitizer build.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported()
+add_compile_options(-fstack-protector-strong)
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+if(NOT VARNHOLT_SANITIZE)
+  # -U first: some compilers define it themselves, at another level.
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
