@@ -40,7 +40,8 @@ void CountFlush(const ScreenCopy& screen) {
   BytesSent += Output.length;
   if (FrameCount < 16) FrameSizes[FrameCount++] = Output.length;
 }
-int ScriptedKey(const ScreenCopy&) {
+int ScriptedKey(const ScreenCopy& screen) {
+  CountFlush(screen);
   if (KeyNext == KeyCount) throw std::runtime_error("no key left");
   return ScriptedKeys[KeyNext++];
 }
@@ -55,8 +56,16 @@ void CountTone(const ScreenCopy& screen, int hertz) {
 }
 void FlushPause(const ScreenCopy& screen, int) { CountFlush(screen); }
 [[noreturn]] void NoEnd(const ScreenCopy&, int, const char*) { throw std::runtime_error("ended"); }
-const ConsoleDevice CountingDevice = {CountFlush, ScriptedKey, NoBreak, NoTypeAhead,
-                                      NoBreakChecking, CountTone, FlushPause, NoEnd};
+const ConsoleDevice CountingDevice = {
+    .flush = CountFlush,
+    .readKey = ScriptedKey,
+    .takeBreak = NoBreak,
+    .discardTypeAhead = NoTypeAhead,
+    .setBreakChecking = NoBreakChecking,
+    .tone = CountTone,
+    .pause = FlushPause,
+    .end = NoEnd,
+};
 
 void Keys(std::initializer_list<int> keys) {
   KeyCount = KeyNext = 0;

@@ -1,7 +1,8 @@
 #include "configure_program.h"
 #include "console.h"
+#include "terminal/terminal_device.h"
 
 int main() {
-  OpenConsole("configure");
+  OpenConsole(OpenTerminalDevice("configure"));
   RunConfigure();
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "console_device.h"
-#include "terminal/terminal_device.h"
 
 uint8_t TextAttribute = 7;
 uint8_t TextMarks = MarkOwnForeground | MarkOwnBackground;
@@ -70,7 +69,6 @@ void CheckBreak() {
 }  // namespace
 
 void UseConsoleDevice(const ConsoleDevice* device) { Device = device; }
-const ConsoleDevice* CurrentConsoleDevice() { return Device; }
 
 void ResetConsoleState() {
   Screen = ScreenCopy{};
@@ -79,9 +77,21 @@ void ResetConsoleState() {
   BreakChecking = true;
 }
 
-void OpenConsole(const char* programName) {
+namespace {
+
+// A program that returns from main (or calls exit) instead of ending through EndProgram
+// still has its screen shown.
+void ShowScreenAtExit() {
+  if (Device != nullptr) Device->flush(Screen);
+}
+
+}  // namespace
+
+void OpenConsole(const ConsoleDevice* device) {
+  static bool showAtExit = false;
   ResetConsoleState();
-  UseConsoleDevice(OpenTerminalDevice(programName));
+  UseConsoleDevice(device);
+  if (!showAtExit) showAtExit = std::atexit(ShowScreenAtExit) == 0;
 }
 
 void ClearScreen() {
@@ -124,7 +134,6 @@ void PutLine(const ShortString& text) {
 }
 
 KeyCode WaitKey() {
-  Device->flush(Screen);
   const int key = Device->readKey(Screen);
   if (key == DeviceBreak) ActOnBreak();
   CheckBreak();

@@ -3,32 +3,17 @@
 // code page 437 cells with attributes, a keyboard with extended keys, a tone and a pause.
 #include <cstdint>
 
+#include "keys/key_codes.h"
+#include "screen_size.h"
 #include "short_string.h"
-
-using KeyCode = uint8_t;
-
-// Key codes in use.
-constexpr KeyCode KeyBackspace = 8;
-constexpr KeyCode KeyEnter = 13;
-constexpr KeyCode KeyEscape = 27;
-constexpr KeyCode KeyCtrlC = 3;
-// Extended codes, returned by the WaitKey after a 0.
-constexpr KeyCode KeyHome = 71;
-constexpr KeyCode KeyUp = 72;
-constexpr KeyCode KeyPageUp = 73;
-constexpr KeyCode KeyEnd = 79;
-constexpr KeyCode KeyDown = 80;
-constexpr KeyCode KeyPageDown = 81;
-
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
 
 // Bits 0-3 foreground, 4-6 background, 7 blink.
 extern uint8_t TextAttribute;
 
-// Opens the controlling terminal and takes it over; ends the program with status 1
-// and a line on standard error when there is none, or it is too small.  Call first.
-void OpenConsole(const char* programName);
+struct ConsoleDevice;
+// Fresh console state, shown and read through the device (the real terminal:
+// OpenTerminalDevice).  Call first.
+void OpenConsole(const ConsoleDevice* device);
 
 void ClearScreen();
 void PlaceCursor(uint8_t column, uint8_t row);

@@ -11,8 +11,10 @@ constexpr int DeviceBreak = -1;  // a break was recorded while waiting
 
 struct ConsoleDevice {
   // Brings what the user sees up to the copy; sends nothing when nothing changed.
+  // The console calls it when the program ends without EndProgram (returns from main).
   void (*flush)(const ScreenCopy& screen);
   // Blocks for the next key code (extended keys as 0 then the code), or DeviceBreak.
+  // What the user sees is brought up to the copy before the device waits for a key.
   int (*readKey)(const ScreenCopy& screen);
   // True once when a break has been recorded since the last call (clears it).
   bool (*takeBreak)();
@@ -28,6 +30,5 @@ struct ConsoleDevice {
   void (*end)(const ScreenCopy& screen, int status, const char* report);
 };
 
-// The device in use; OpenConsole installs the terminal.
+// The device in use, without a fresh console state (OpenConsole gives both).
 void UseConsoleDevice(const ConsoleDevice* device);
-const ConsoleDevice* CurrentConsoleDevice();

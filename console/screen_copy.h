@@ -2,7 +2,7 @@
 // The console's own copy of the screen: the truth that the terminal is brought to.
 #include <cstdint>
 
-#include "console.h"
+#include "screen_size.h"
 
 // Cell marks: the colour half that still is the terminal's own (never set by the
 // program), and whether the program has drawn or cleared the cell at all.

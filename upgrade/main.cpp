@@ -1,7 +1,8 @@
 #include "console.h"
+#include "terminal/terminal_device.h"
 #include "upgrade_program.h"
 
 int main() {
-  OpenConsole("upgrade");
+  OpenConsole(OpenTerminalDevice("upgrade"));
   RunUpgrade();
 }

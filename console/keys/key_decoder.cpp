@@ -1,13 +1,20 @@
 #include "keys/key_decoder.h"
 
 #include "cp437.h"
+#include "helpers.h"
+#include "keys/key_codes.h"
 #include "keys/key_table.h"
 
-// The grammar of what a terminal sends for a key:
+// The grammar of what a terminal sends for a key, with the stage each prefix leaves
+// the decoder in:
 //   Esc x           Alt with x (or Esc, then x, where the PC has no Alt code for x)
+//                   Escape after the Esc
 //   Esc [ p... f    CSI: parameter bytes 0x20-0x3F, a final byte 0x40-0x7E or rxvt's `$`
+//                   CsiStart after the [, Csi after a parameter byte
 //   Esc O p... f    SS3: digits and `;` as parameters (old xterm's Esc O 2 P), a final byte
+//                   Ss3 after the O
 //   Esc [ [ f       the Linux console's F1 to F5
+//                   LinuxKey after the second [
 // A byte that cannot continue a sequence ends it as the wait running out would: its
 // bytes mean what they mean alone, then the byte is taken as usual.  So Esc [ cut short
 // is Esc then [ (Alt with [ has no code here), Esc O is Alt+O, and Esc [ 1 ; is Esc, [,
@@ -38,9 +45,9 @@ void PushExtended(KeyDecoder& decoder, uint8_t code) {
 // A byte below 128 other than Esc.
 void PushAscii(KeyDecoder& decoder, uint8_t byte) {
   switch (byte) {
-    case 0: PushExtended(decoder, 3); return;    // Ctrl+@, as the PC gives it
-    case 127: Push(decoder, 8); return;          // Backspace sends DEL on most terminals
-    case 28: Push(decoder, 3); return;           // Ctrl+\, the break key, when not a signal
+    case 0: PushExtended(decoder, 3); return;             // Ctrl+@, as the PC gives it
+    case 127: Push(decoder, KeyBackspace); return;        // Backspace sends DEL on most terminals
+    case 28: Push(decoder, KeyCtrlC); return;             // Ctrl+\, the break key, when not a signal
     default: Push(decoder, byte);
   }
 }
@@ -82,6 +89,7 @@ void TakeByte(KeyDecoder& decoder, uint8_t byte) {
   if (byte == Escape) {
     decoder.sequence[0] = Escape;
     decoder.sequenceLength = 1;
+    decoder.stage = KeyStage::Escape;
     return;
   }
   if (byte < 0x80) {
@@ -109,18 +117,18 @@ void PushEntry(KeyDecoder& decoder, const KeySequence& entry, uint8_t held) {
 }
 
 void ClearSequence(KeyDecoder& decoder) {
+  decoder.stage = KeyStage::Ground;
   decoder.sequenceLength = 0;
   decoder.sequenceTooLong = false;
 }
 
 // Esc then a byte that starts no sequence.
 void TakeEscapeThen(KeyDecoder& decoder, uint8_t byte) {
-  const auto key = static_cast<uint8_t>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-  if (const KeySequence* entry = FindKeySequence(SequenceForm::EscapeThen, 0, key)) {
+  if (const KeySequence* entry = FindKeySequence(SequenceForm::EscapeThen, 0, LowerCase(byte))) {
     PushEntry(decoder, *entry, entry->implied);
     return;
   }
-  Push(decoder, 27);
+  Push(decoder, KeyEscape);
   TakeByte(decoder, byte);
 }
 
@@ -136,7 +144,7 @@ void CutSequence(KeyDecoder& decoder) {
   for (int i = 0; i < length; ++i) bytes[i] = decoder.sequence[i];
   ClearSequence(decoder);
   if (length == 1) {
-    Push(decoder, 27);
+    Push(decoder, KeyEscape);
     return;
   }
   TakeEscapeThen(decoder, bytes[1]);
@@ -213,45 +221,21 @@ void Append(KeyDecoder& decoder, uint8_t byte) {
 
 bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// A byte while a sequence is unfinished.
-void TakeSequenceByte(KeyDecoder& decoder, uint8_t byte) {
-  if (decoder.sequenceLength == 1) {  // just Esc so far
-    if (byte == '[' || byte == 'O') {
-      Append(decoder, byte);
-    } else if (byte == Escape) {
-      CutSequence(decoder);  // the first Esc alone
-      TakeByte(decoder, byte);
-    } else {
-      ClearSequence(decoder);
-      TakeEscapeThen(decoder, byte);
-    }
-    return;
-  }
-  const bool csi = decoder.sequence[1] == '[';
-  if (csi && decoder.sequenceLength == 2 && byte == '[') {
+// The byte cannot continue the sequence: the sequence means what its bytes mean on
+// their own, then the byte is taken as usual.
+void CutBefore(KeyDecoder& decoder, uint8_t byte) {
+  CutSequence(decoder);
+  TakeByte(decoder, byte);
+}
+
+void TakeCsiByte(KeyDecoder& decoder, uint8_t byte) {
+  if (byte >= 0x20 && byte <= 0x3F && byte != '$') {
     Append(decoder, byte);
-    return;
-  }
-  if (csi && decoder.sequenceLength == 3 && decoder.sequence[2] == '[') {
-    if (IsFinalByte(byte)) {
-      ClearSequence(decoder);
-      if (const KeySequence* entry = FindKeySequence(SequenceForm::LinuxCsi, 0, byte))
-        PushEntry(decoder, *entry, 0);
-    } else {
-      CutSequence(decoder);
-      TakeByte(decoder, byte);
-    }
-    return;
-  }
-  const bool parameter = csi ? (byte >= 0x20 && byte <= 0x3F && byte != '$')
-                             : (byte >= 0x30 && byte <= 0x3F);
-  if (parameter) {
-    Append(decoder, byte);
-  } else if (IsFinalByte(byte) || (csi && byte == '$')) {
-    FinishSequence(decoder, csi ? SequenceForm::Csi : SequenceForm::Ss3, byte);
+    decoder.stage = KeyStage::Csi;
+  } else if (IsFinalByte(byte) || byte == '$') {
+    FinishSequence(decoder, SequenceForm::Csi, byte);
   } else {
-    CutSequence(decoder);
-    TakeByte(decoder, byte);
+    CutBefore(decoder, byte);
   }
 }
 
@@ -263,16 +247,54 @@ void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset) {
 }
 
 void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
-  if (decoder.sequenceLength > 0) TakeSequenceByte(decoder, byte);
-  else TakeByte(decoder, byte);
+  switch (decoder.stage) {
+    case KeyStage::Ground:
+      TakeByte(decoder, byte);
+      return;
+    case KeyStage::Escape:
+      if (byte == '[' || byte == 'O') {
+        Append(decoder, byte);
+        decoder.stage = byte == '[' ? KeyStage::CsiStart : KeyStage::Ss3;
+      } else if (byte == Escape) {
+        CutBefore(decoder, byte);  // the first Esc alone
+      } else {
+        ClearSequence(decoder);
+        TakeEscapeThen(decoder, byte);
+      }
+      return;
+    case KeyStage::CsiStart:
+      if (byte == '[') {
+        Append(decoder, byte);
+        decoder.stage = KeyStage::LinuxKey;
+      } else {
+        TakeCsiByte(decoder, byte);
+      }
+      return;
+    case KeyStage::Csi:
+      TakeCsiByte(decoder, byte);
+      return;
+    case KeyStage::Ss3:
+      if (byte >= 0x30 && byte <= 0x3F) Append(decoder, byte);
+      else if (IsFinalByte(byte)) FinishSequence(decoder, SequenceForm::Ss3, byte);
+      else CutBefore(decoder, byte);
+      return;
+    case KeyStage::LinuxKey:
+      if (IsFinalByte(byte)) {
+        ClearSequence(decoder);
+        if (const KeySequence* entry = FindKeySequence(SequenceForm::LinuxCsi, 0, byte)) PushEntry(decoder, *entry, 0);
+      } else {
+        CutBefore(decoder, byte);
+      }
+      return;
+  }
 }
 
 int KeyDecoderRoom(const KeyDecoder& decoder) { return QueueCapacity - decoder.queueCount; }
 
-bool KeyDecoderWaiting(const KeyDecoder& decoder) { return decoder.sequenceLength > 0; }
+bool KeyDecoderWaiting(const KeyDecoder& decoder) { return decoder.stage != KeyStage::Ground; }
 
 void KeyDecoderTimeout(KeyDecoder& decoder) {
-  if (decoder.sequenceLength > 0) CutSequence(decoder);
+  if (decoder.stage != KeyStage::Ground) CutSequence(decoder);
 }
 
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code) {

@@ -7,8 +7,19 @@
 // UTF-8, or dropped (a 7-bit terminal).
 enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
 
+// Where the decoder stands in the grammar of key sequences (key_decoder.cpp).
+enum class KeyStage : uint8_t {
+  Ground,    // between keys (a UTF-8 character may be half read)
+  Escape,    // Esc
+  CsiStart,  // Esc [
+  Csi,       // Esc [ and parameter bytes
+  Ss3,       // Esc O and parameter bytes
+  LinuxKey,  // Esc [ [
+};
+
 struct KeyDecoder {
   InputCharset charset = InputCharset::Utf8;
+  KeyStage stage = KeyStage::Ground;
   uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence, Esc first
   uint8_t sequenceLength = 0;
   bool sequenceTooLong = false;  // more bytes came than fit: the sequence is dropped whole

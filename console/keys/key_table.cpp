@@ -1,5 +1,7 @@
 #include "keys/key_table.h"
 
+#include "keys/key_codes.h"
+
 namespace {
 
 // A key's codes alone and with Shift, Alt or Ctrl held; 0 where the PC has none.
@@ -7,14 +9,14 @@ struct Codes {
   uint8_t plain, shift, alt, ctrl;
 };
 
-constexpr Codes Up{72, 0, 0, 141};
-constexpr Codes Down{80, 0, 0, 145};
+constexpr Codes Up{KeyUp, 0, 0, 141};
+constexpr Codes Down{KeyDown, 0, 0, 145};
 constexpr Codes Right{77, 0, 0, 116};
 constexpr Codes Left{75, 0, 0, 115};
-constexpr Codes Home{71, 0, 0, 119};
-constexpr Codes End{79, 0, 0, 117};
-constexpr Codes PageUp{73, 0, 0, 132};
-constexpr Codes PageDown{81, 0, 0, 118};
+constexpr Codes Home{KeyHome, 0, 0, 119};
+constexpr Codes End{KeyEnd, 0, 0, 117};
+constexpr Codes PageUp{KeyPageUp, 0, 0, 132};
+constexpr Codes PageDown{KeyPageDown, 0, 0, 118};
 constexpr Codes Insert{82, 0, 0, 0};
 constexpr Codes Delete{83, 0, 0, 0};
 constexpr Codes BackTab{15, 15, 15, 15};  // Shift+Tab, whatever else is held
@@ -114,8 +116,6 @@ const KeySequence KeySequences[] = {
     AltWith('5', 124), AltWith('6', 125), AltWith('7', 126), AltWith('8', 127),
     AltWith('9', 128), AltWith('0', 129), AltWith('-', 130), AltWith('=', 131),
 };
-
-const int KeySequenceCount = sizeof(KeySequences) / sizeof(KeySequences[0]);
 
 const KeySequence* FindKeySequence(SequenceForm form, uint8_t number, uint8_t final) {
   for (const KeySequence& entry : KeySequences)

@@ -26,7 +26,6 @@ struct KeySequence {
 };
 
 extern const KeySequence KeySequences[];
-extern const int KeySequenceCount;
 
 // The entry for a sequence, or nullptr when the sequence means no key.
 const KeySequence* FindKeySequence(SequenceForm form, uint8_t number, uint8_t final);

@@ -36,15 +36,14 @@ KeyDecoder Decoder;
 bool BreakCheckingOn = true;
 bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
 bool Ended = false;             // the device's end has restored the terminal
-bool InExit = false;            // in the exit handler, where exit may not be called again
 
 // The terminal went away (window closed, link dropped): restore what still can be,
-// and end without spinning on a dead descriptor.
+// and end without spinning on a dead descriptor.  Nothing is left to do, and exit
+// handlers would only turn to the dead terminal again, so none are run.
 [[noreturn]] void TerminalGone() {
   Ended = true;
   RestoreTerminal();
-  if (InExit) _exit(129);
-  std::exit(129);
+  _exit(129);
 }
 
 // SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored, and the
@@ -116,6 +115,7 @@ void SendFrame(const ScreenCopy& screen, int hertz) {
 }
 
 void Flush(const ScreenCopy& screen) {
+  if (Ended) return;  // restored already: nothing more is sent
   if (SignalsNoted()) ServiceSignals();
   SendFrame(screen, -1);
 }
@@ -144,8 +144,8 @@ void ReadKeyBytes() {
   FeedUnread();
 }
 
-// The console has flushed the screen just before asking for a key.
 int ReadKey(const ScreenCopy& screen) {
+  Flush(screen);
   long long escapeDeadline = 0;  // while the decoder waits: when its short wait runs out
   for (;;) {
     if (TakeRecordedBreak()) return DeviceBreak;
@@ -228,11 +228,9 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
 }
 
 // A program that returns from main (or calls exit) instead of ending through the
-// console still has its screen drawn and the terminal left as found.
+// console still leaves the terminal as found (the console has shown its screen).
 void RestoreAtExit() {
   if (Ended) return;
-  InExit = true;
-  SendFrame(Screen, -1);
   Ended = true;
   RestoreTerminal();
 }
@@ -245,7 +243,16 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-const ConsoleDevice TerminalDevice = {Flush, ReadKey, TakeBreak, DiscardTypeAhead, SetBreakChecking, Tone, Pause, End};
+const ConsoleDevice TerminalDevice = {
+    .flush = Flush,
+    .readKey = ReadKey,
+    .takeBreak = TakeBreak,
+    .discardTypeAhead = DiscardTypeAhead,
+    .setBreakChecking = SetBreakChecking,
+    .tone = Tone,
+    .pause = Pause,
+    .end = End,
+};
 
 }  // namespace
 

@@ -25,7 +25,7 @@ constexpr TerminalKind TerminalKinds[] = {
     {"st-*", true, true, false},      {"syncterm", true, true, false},  {"cons25", true, false, false},
 };
 
-bool NameMatches(const char* pattern, const char* term) {
+bool TermNameMatches(const char* pattern, const char* term) {
   const size_t length = std::strlen(pattern);
   if (length > 0 && pattern[length - 1] == '*') return std::strncmp(pattern, term, length - 1) == 0;
   return std::strcmp(pattern, term) == 0;
@@ -47,12 +47,12 @@ TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale) {
     profile.charset = OutputCharset::Cp437;
   else if (utf8Locale)
     profile.charset = OutputCharset::Utf8;
-  else if (linuxConsole || NameMatches("screen*", term))
+  else if (linuxConsole || TermNameMatches("screen*", term))
     profile.charset = OutputCharset::Ascii;  // they ignore DEC line drawing in UTF-8 mode
   else
     profile.charset = OutputCharset::LineDrawing;
   for (const TerminalKind& kind : TerminalKinds) {
-    if (!NameMatches(kind.name, term)) continue;
+    if (!TermNameMatches(kind.name, term)) continue;
     profile.eraseInBackground = kind.eraseInBackground;
     profile.eraseCharacters = kind.eraseCharacters;
     profile.repeatCharacter = kind.repeatCharacter;

@@ -2,7 +2,7 @@
 
 #include <sys/ioctl.h>
 
-#include "console.h"
+#include "screen_size.h"
 
 TerminalSize ReadTerminalSize(int fd) {
   winsize window{};

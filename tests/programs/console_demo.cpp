@@ -18,6 +18,7 @@
 
 #include "check_io.h"
 #include "console.h"
+#include "terminal/terminal_device.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void DrawScreen(const char* mode) {
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "wait";
-  OpenConsole("console_demo");
+  OpenConsole(OpenTerminalDevice("console_demo"));
   long number = -1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "break-off") == 0)

@@ -6,7 +6,8 @@ namespace {
 
 void Flush(const ScreenCopy&) { ++Memory.flushes; }
 
-int ReadKey(const ScreenCopy&) {
+int ReadKey(const ScreenCopy& screen) {
+  Flush(screen);
   if (Memory.keys.empty()) throw KeyboardEmpty{};
   const int key = Memory.keys.front();
   Memory.keys.pop_front();
@@ -29,7 +30,16 @@ void PauseOf(const ScreenCopy&, int milliseconds) { Memory.pauses.push_back(mill
   throw ProgramEnded{status, report ? report : ""};
 }
 
-const ConsoleDevice MemoryDevice = {Flush, ReadKey, TakeBreak, DiscardTypeAhead, SetBreak, ToneOf, PauseOf, End};
+const ConsoleDevice MemoryDevice = {
+    .flush = Flush,
+    .readKey = ReadKey,
+    .takeBreak = TakeBreak,
+    .discardTypeAhead = DiscardTypeAhead,
+    .setBreakChecking = SetBreak,
+    .tone = ToneOf,
+    .pause = PauseOf,
+    .end = End,
+};
 
 }  // namespace
 

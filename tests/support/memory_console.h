@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "console_device.h"
 
 // Thrown by the device's end: the program ended with this status (and report).

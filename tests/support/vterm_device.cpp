@@ -96,14 +96,26 @@ void ToneOf(const ScreenCopy& screen, int hertz) {
   ++Current->tones;
 }
 
-int NoKey(const ScreenCopy&) { return 13; }
+int NoKey(const ScreenCopy& screen) {
+  FlushToVterm(screen);
+  return 13;
+}
 bool NoBreak() { return false; }
 void Nothing() {}
 void NoBreakChecking(bool) {}
 void NoPause(const ScreenCopy& screen, int) { FlushToVterm(screen); }
 [[noreturn]] void NoEnd(const ScreenCopy&, int, const char*) { throw std::runtime_error("ended"); }
 
-const ConsoleDevice VtermDevice = {FlushToVterm, NoKey, NoBreak, Nothing, NoBreakChecking, ToneOf, NoPause, NoEnd};
+const ConsoleDevice VtermDevice = {
+    .flush = FlushToVterm,
+    .readKey = NoKey,
+    .takeBreak = NoBreak,
+    .discardTypeAhead = Nothing,
+    .setBreakChecking = NoBreakChecking,
+    .tone = ToneOf,
+    .pause = NoPause,
+    .end = NoEnd,
+};
 
 int Pick(std::mt19937& random, int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
 
