@@ -11,6 +11,10 @@ include(GNUInstallDirs)
 # tests run beside it must not rebuild the tree under them. Build first, then install or pack.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
+# Folders made by an install are open to all to read, whatever the umask of the one installing.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 set(VARNHOLT_PROGRAM_DIR lib/varnholt)
 install(TARGETS configure upgrade RUNTIME DESTINATION ${VARNHOLT_PROGRAM_DIR})
 
@@ -24,26 +28,31 @@ foreach(program configure upgrade)
   install(FILES ${command_dir}/varnholt-${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 
-# Manual pages, compressed as Debian wants them (-n: no name or time stamp, so builds repeat exactly).
-set(manual_pages varnholt-configure.1 varnholt-upgrade.1)
+# varnholt_compressed(SOURCE DIR NAME OUT): a rule that makes DIR/NAME.gz from SOURCE as Debian
+# wants it (-9: the best compression; -n: no name or time stamp, so builds repeat exactly); OUT
+# names the file to install: that one, or SOURCE itself on a machine without gzip.
 find_program(GZIP_PROGRAM gzip)
-set(manual_dir ${CMAKE_BINARY_DIR}/man)
-set(manual_files)
-foreach(page ${manual_pages})
-  set(source ${PROJECT_SOURCE_DIR}/man/${page})
-  if(GZIP_PROGRAM)
-    add_custom_command(
-      OUTPUT ${manual_dir}/${page}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${manual_dir}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${manual_dir}/${page}
-      COMMAND ${GZIP_PROGRAM} -9nf ${manual_dir}/${page}
-      DEPENDS ${source}
-      COMMENT "Compressing manual page ${page}"
-      VERBATIM)
-    list(APPEND manual_files ${manual_dir}/${page}.gz)
-  else()
-    list(APPEND manual_files ${source})
+function(varnholt_compressed source dir name out)
+  if(NOT GZIP_PROGRAM)
+    set(${out} ${source} PARENT_SCOPE)
+    return()
   endif()
+  add_custom_command(
+    OUTPUT ${dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/${name}
+    COMMAND ${GZIP_PROGRAM} -9nf ${dir}/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(${out} ${dir}/${name}.gz PARENT_SCOPE)
+endfunction()
+
+# Manual pages, compressed.
+set(manual_files)
+foreach(page varnholt-configure.1 varnholt-upgrade.1)
+  varnholt_compressed(${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_BINARY_DIR}/man ${page} compressed)
+  list(APPEND manual_files ${compressed})
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_files})
 install(FILES ${manual_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -13,14 +13,17 @@ bounded() {
   timeout --kill-after=2 10 "$@"
 }
 
-# The exact tree under a prefix, one relative path a line, sorted. Anything more (a library,
-# a header, a test program) or less is a fault of the install rules.
+# The exact tree under a prefix, one relative path a line, sorted, with any further paths given
+# (what a package adds). Anything more (a library, a header, a test program) or less is a fault
+# of the install rules.
 expected_tree() {
   local page_suffix=$1
+  shift
   printf '%s\n' bin bin/varnholt-configure bin/varnholt-upgrade \
     lib lib/varnholt lib/varnholt/configure lib/varnholt/upgrade \
     share share/man share/man/man1 \
-    "share/man/man1/varnholt-configure.1$page_suffix" "share/man/man1/varnholt-upgrade.1$page_suffix" | sort
+    "share/man/man1/varnholt-configure.1$page_suffix" "share/man/man1/varnholt-upgrade.1$page_suffix" \
+    "$@" | sort
 }
 
 # The manual pages are gzipped when gzip was there at build time, else plain.
@@ -29,14 +32,16 @@ manual_suffix() {
   if [[ -e $prefix/share/man/man1/varnholt-configure.1.gz ]]; then echo .gz; fi
 }
 
+# check_tree PREFIX [FURTHER-PATH...]
 check_tree() {
   local prefix=$1 suffix
+  shift
   suffix=$(manual_suffix "$prefix")
   local found
   found=$(cd "$prefix" && find . -mindepth 1 | sed 's|^\./||' | sort)
-  if [[ $found != "$(expected_tree "$suffix")" ]]; then
+  if [[ $found != "$(expected_tree "$suffix" "$@")" ]]; then
     fail "installed tree under $prefix differs from the layout:"
-    diff <(expected_tree "$suffix") <(echo "$found") >&2
+    diff <(expected_tree "$suffix" "$@") <(echo "$found") >&2
   fi
 }
 
