@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "check_io.h"
+#include "config_file_sites.h"
 #include "files/file_system.h"
 
 namespace {
@@ -11,14 +12,7 @@ constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 constexpr uint8_t EndOfText = 26;  // Ctrl-Z ends a text file wherever it stands
 
-// Where each operation of one kind of writing is checked.
-struct WriteSites {
-  IoSite create;
-  IoSite write;
-  IoSite close;
-};
-
-void WriteConfiguration(const FieldValues& values, WriteSites sites) {
+void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
   FileHandle file;
   CheckIo(CreateFile(file, ConfigurationFileName), sites.create);
   for (const ShortString& value : values) {
@@ -45,7 +39,7 @@ struct TextReader {
 int NextCharacter(TextReader& reader) {
   if (reader.ended) return -1;
   if (reader.position == reader.count) {
-    CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), IoSite::LoadRead);
+    CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), LoadRead);
     reader.position = 0;
     if (reader.count == 0) {
       reader.ended = true;
@@ -78,18 +72,18 @@ ShortString ReadValue(TextReader& reader) {
 
 void WriteDefaultConfiguration() {
   static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
-  WriteConfiguration(Defaults, {IoSite::DefaultsCreate, IoSite::DefaultsWrite, IoSite::DefaultsClose});
+  WriteConfiguration(Defaults, DefaultsSites);
 }
 
 FieldValues LoadConfiguration() {
   FieldValues values;
   TextReader reader;
-  CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), IoSite::LoadOpen);
+  CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), LoadOpen);
   for (ShortString& value : values) value = ReadValue(reader);
-  CheckIo(CloseFile(reader.file), IoSite::LoadClose);
+  CheckIo(CloseFile(reader.file), LoadClose);
   return values;
 }
 
 void SaveConfiguration(const FieldValues& values) {
-  WriteConfiguration(values, {IoSite::SaveCreate, IoSite::SaveWrite, IoSite::SaveClose});
+  WriteConfiguration(values, SaveSites);
 }

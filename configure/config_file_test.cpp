@@ -1,15 +1,14 @@
 // The configuration file on a real disk: the reading rules, the save without loss, and
-// every failure ending the program with the run-time error report.
+// the failures a real disk gives (every failing step of the programs' runs is in
+// tests/file_faults_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <functional>
 #include <string>
 
 #include "config_file.h"
-#include "files/file_system.h"
 #include "helpers.h"
 #include "memory_console.h"
 #include "privileged_setups.h"
@@ -47,10 +46,8 @@ class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseMemoryConsole();
-    ClearFileStepFailures();
     SetValues("", "", "");
   }
-  void TearDown() override { ClearFileStepFailures(); }
 
   ScratchDirectory scratch;
 };
@@ -330,87 +327,6 @@ TEST_F(ConfigFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
   EXPECT_EQ(defaults.status, 150);
   EXPECT_EQ(defaults.report, "Runtime error 150 at 0001:0110.\r\n");
   EXPECT_EQ(SnapshotDirectory().size(), 0u);
-}
-
-// Every operation made to fail through the file layer's seam: the report, the status,
-// and the directory exactly as it was.
-TEST_F(ConfigFileTest, EveryFailingStepEndsWithTheReportAndChangesNothing) {
-  enum Routine { Defaults_, Load, Save };
-  const struct {
-    Routine routine;
-    FileStep step;
-    int errnoValue;
-    int after;  // steps of that kind that succeed first
-    const char* report;
-  } cases[] = {
-      {Defaults_, FileStep::Search, EACCES, 0, "Runtime error 005 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::Search, ENOENT, 0, "Runtime error 003 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::CreateTemp, EACCES, 0, "Runtime error 005 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::CreateTemp, EMFILE, 0, "Runtime error 004 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::CreateTemp, EROFS, 0, "Runtime error 150 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::CreateTemp, EDQUOT, 0, "Runtime error 101 at 0001:0110.\r\n"},
-      {Defaults_, FileStep::Write, ENOSPC, 0, "Runtime error 101 at 0001:0124.\r\n"},
-      {Defaults_, FileStep::Write, EIO, 2, "Runtime error 160 at 0001:0124.\r\n"},
-      {Defaults_, FileStep::Fsync, EIO, 0, "Runtime error 160 at 0001:0138.\r\n"},
-      {Defaults_, FileStep::Close, EDQUOT, 0, "Runtime error 101 at 0001:0138.\r\n"},
-      {Defaults_, FileStep::Rename, EPERM, 0, "Runtime error 005 at 0001:0138.\r\n"},
-      {Load, FileStep::Search, ENOTDIR, 0, "Runtime error 003 at 0001:0210.\r\n"},
-      {Load, FileStep::Open, EACCES, 0, "Runtime error 005 at 0001:0210.\r\n"},
-      {Load, FileStep::Open, ENFILE, 0, "Runtime error 004 at 0001:0210.\r\n"},
-      {Load, FileStep::Open, ENXIO, 0, "Runtime error 152 at 0001:0210.\r\n"},
-      {Load, FileStep::Read, EIO, 0, "Runtime error 161 at 0001:0224.\r\n"},
-      {Load, FileStep::Read, EBADF, 0, "Runtime error 006 at 0001:0224.\r\n"},
-      {Load, FileStep::Close, EIO, 0, "Runtime error 161 at 0001:0238.\r\n"},
-      {Save, FileStep::Search, ELOOP, 0, "Runtime error 003 at 0001:0310.\r\n"},
-      {Save, FileStep::Access, EACCES, 0, "Runtime error 005 at 0001:0310.\r\n"},
-      {Save, FileStep::Access, EROFS, 0, "Runtime error 150 at 0001:0310.\r\n"},
-      {Save, FileStep::CreateTemp, ENOSPC, 0, "Runtime error 101 at 0001:0310.\r\n"},
-      {Save, FileStep::CreateTemp, ETXTBSY, 0, "Runtime error 005 at 0001:0310.\r\n"},
-      {Save, FileStep::Fchmod, EPERM, 0, "Runtime error 005 at 0001:0310.\r\n"},
-      {Save, FileStep::Write, ENOSPC, 0, "Runtime error 101 at 0001:0324.\r\n"},
-      {Save, FileStep::Write, EFBIG, 1, "Runtime error 101 at 0001:0324.\r\n"},
-      {Save, FileStep::Write, ENODEV, 2, "Runtime error 152 at 0001:0324.\r\n"},
-      {Save, FileStep::Write, ETIMEDOUT, 0, "Runtime error 162 at 0001:0324.\r\n"},
-      {Save, FileStep::Fsync, ENOSPC, 0, "Runtime error 101 at 0001:0338.\r\n"},
-      {Save, FileStep::Fsync, EIO, 0, "Runtime error 160 at 0001:0338.\r\n"},
-      {Save, FileStep::Close, EIO, 0, "Runtime error 160 at 0001:0338.\r\n"},
-      {Save, FileStep::Rename, EACCES, 0, "Runtime error 005 at 0001:0338.\r\n"},
-      {Save, FileStep::Rename, EXDEV, 0, "Runtime error 162 at 0001:0338.\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "routine " << c.routine << ", step " << static_cast<int>(c.step) << ", errno "
-                                    << c.errnoValue << ", after " << c.after);
-    ScratchDirectory own;
-    if (c.routine != Defaults_) WriteBytes("tarnwick.cfg", OldContent, 0640);
-    const DirectorySnapshot before = SnapshotDirectory();
-    SetValues("New", "New", "New");
-    FailFileStep(c.step, c.errnoValue, c.after);
-    const ProgramEnded ended =
-        EndOf(c.routine == Defaults_ ? WriteDefaultConfiguration : c.routine == Load ? LoadValues
-                                                                                     : SaveValues);
-    ClearFileStepFailures();
-    EXPECT_EQ(ended.report, c.report);
-    EXPECT_EQ(ended.status, std::stoi(std::string(c.report).substr(14, 3)));
-    EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
-  }
-}
-
-TEST_F(ConfigFileTest, DirectoryFlushAfterTheRename) {
-  WriteBytes("tarnwick.cfg", OldContent);
-  SetValues("A", "B", "C");
-  // A directory that cannot be flushed at all is passed over.
-  FailFileStep(FileStep::DirFsync, EINVAL);
-  EXPECT_EQ(EndOf(SaveValues).status, -1);
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "A\r\nB\r\nC\r\n");
-
-  // Any other failure is reported, but the save has happened and nothing is removed.
-  SetValues("D", "E", "F");
-  FailFileStep(FileStep::DirFsync, EIO);
-  const ProgramEnded ended = EndOf(SaveValues);
-  EXPECT_EQ(ended.status, 160);
-  EXPECT_EQ(ended.report, "Runtime error 160 at 0001:0338.\r\n");
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "D\r\nE\r\nF\r\n");
-  EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
 }
 
 }  // namespace

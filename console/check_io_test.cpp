@@ -1,8 +1,6 @@
 // The run-time error report: its exact text, and the end it makes.
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <set>
 #include <string>
 
 #include "check_io.h"
@@ -10,11 +8,9 @@
 
 namespace {
 
-constexpr IoSite AllSites[] = {
-    IoSite::DefaultsCreate, IoSite::DefaultsWrite, IoSite::DefaultsClose, IoSite::LoadOpen,
-    IoSite::LoadRead,       IoSite::LoadClose,     IoSite::SaveCreate,    IoSite::SaveWrite,
-    IoSite::SaveClose,      IoSite::UpgradeOpen,   IoSite::UpgradeClose,  IoSite::UpgradeErase,
-};
+constexpr IoSite Saving = {0x0001, 0x0324, "save", "game.cfg"};
+constexpr IoSite Erasing = {0x0002, 0x0138, "erase", "game.dat"};
+constexpr IoSite HighLocation = {0xBEEF, 0x0A3F, "read", "game.cfg"};
 
 TEST(RuntimeErrorReport, ExactText) {
   const struct {
@@ -22,39 +18,28 @@ TEST(RuntimeErrorReport, ExactText) {
     IoSite site;
     const char* text;
   } cases[] = {
-      {101, IoSite::SaveWrite, "Runtime error 101 at 0001:0324.\r\n"},
-      {5, IoSite::SaveCreate, "Runtime error 005 at 0001:0310.\r\n"},
-      {2, IoSite::LoadOpen, "Runtime error 002 at 0001:0210.\r\n"},
-      {162, IoSite::UpgradeErase, "Runtime error 162 at 0002:0138.\r\n"},
+      {101, Saving, "Runtime error 101 at 0001:0324.\r\n"},
+      {5, Saving, "Runtime error 005 at 0001:0324.\r\n"},
+      {2, HighLocation, "Runtime error 002 at BEEF:0A3F.\r\n"},
+      {162, Erasing, "Runtime error 162 at 0002:0138.\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatRuntimeError(c.number, c.site).text, std::string(c.text));
   }
 }
 
-TEST(RuntimeErrorReport, EverySiteHasALocationOfItsOwn) {
-  const std::regex format(R"(Runtime error 150 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)");
-  std::set<std::string> locations;
-  for (IoSite site : AllSites) {
-    const std::string text = FormatRuntimeError(150, site).text;
-    EXPECT_TRUE(std::regex_match(text, format)) << text;
-    locations.insert(text.substr(21, 9));
-  }
-  EXPECT_EQ(locations.size(), std::size(AllSites)) << "two sites print the same location";
-}
-
-TEST(CheckIo, SuccessGoesOn) {
+TEST(CheckIo, SuccessGoesOnAndShowsNothing) {
   UseMemoryConsole();
-  CheckIo(0, IoSite::SaveWrite);
-  SUCCEED();
+  EXPECT_NO_THROW(CheckIo(0, Saving)) << "a success ended the program";
+  EXPECT_EQ(Memory.flushes, 0) << "a success drew something";
 }
 
 TEST(CheckIo, FailureEndsWithTheNumberAsStatus) {
   for (int number : {2, 3, 5, 101, 150, 162}) {
     UseMemoryConsole();
-    const ProgramEnded ended = EndOf([&] { CheckIo(number, IoSite::LoadRead); });
+    const ProgramEnded ended = EndOf([&] { CheckIo(number, Erasing); });
     EXPECT_EQ(ended.status, number) << "went on after error " << number;
-    EXPECT_EQ(ended.report, FormatRuntimeError(number, IoSite::LoadRead).text);
+    EXPECT_EQ(ended.report, FormatRuntimeError(number, Erasing).text);
   }
 }
 

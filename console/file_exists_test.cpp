@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/file_system.h"
+#include "files/file_step_failures.h"
 #include "helpers.h"
 #include "open_descriptors.h"
 #include "scratch_directory.h"

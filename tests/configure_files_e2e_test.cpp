@@ -98,49 +98,47 @@ class ConfigureOnMounts : public ConfigureFiles {
   }
 };
 
-TEST_F(ConfigureOnMounts, AFullDiskAtTheSaveGives101AndKeepsTheOldFile) {
+// A disk that refuses the save: the report with its number, the old file whole, the
+// terminal restored and the form left on the screen.
+struct RefusingDisk {
+  const char* name;
+  bool (*refuse)(TmpfsMount& disk);
+  int status;
+};
+
+void PrintTo(const RefusingDisk& disk, std::ostream* out) { *out << disk.name; }
+
+class ConfigureOnRefusingDisks : public ConfigureOnMounts, public testing::WithParamInterface<RefusingDisk> {};
+
+TEST_P(ConfigureOnRefusingDisks, TheSaveGivesTheNumberAndKeepsTheOldFile) {
+  const RefusingDisk& c = GetParam();
   TmpfsMount disk("disk");
   const std::string where = directory.path + "/disk";
   WriteBytes(where + "/tarnwick.cfg", OldFile);
-  FillFileSystem(where);
+  ASSERT_TRUE(c.refuse(disk));
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, where), OldValues));
   EditAndSave(where, OldValues);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
-  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 101");
-  EXPECT_TRUE(IsReport(session.StandardOutput(), "101"));
+  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status " + std::to_string(c.status));
+  EXPECT_TRUE(IsReport(session.StandardOutput(), std::to_string(c.status).c_str()));
   EXPECT_EQ(ReadBytes(where + "/tarnwick.cfg"), OldFile);
 }
 
-TEST_F(ConfigureOnMounts, AReadOnlyFileSystemAtTheSaveGives150) {
-  TmpfsMount disk("disk");
-  const std::string where = directory.path + "/disk";
-  WriteBytes(where + "/tarnwick.cfg", OldFile);
-  ASSERT_TRUE(disk.RemountReadOnly());
-  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, where), OldValues));
-  EditAndSave(where, OldValues);
-  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
-  EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 150");
-  EXPECT_TRUE(IsReport(session.StandardOutput(), "150"));
-  EXPECT_EQ(ReadBytes(where + "/tarnwick.cfg"), OldFile);
-}
+const RefusingDisk RefusingDisks[] = {
+    {"FullDisk", [](TmpfsMount& disk) { return FillFileSystem(disk.path), true; }, 101},
+    {"ReadOnlyFileSystem", [](TmpfsMount& disk) { return disk.RemountReadOnly(); }, 150},
+};
+INSTANTIATE_TEST_SUITE_P(Configure, ConfigureOnRefusingDisks, testing::ValuesIn(RefusingDisks),
+                         [](const testing::TestParamInfo<RefusingDisk>& disk) { return std::string(disk.param.name); });
 
 class ConfigureReadOnlyFile : public ConfigureFiles, public testing::WithParamInterface<RestrictedRun> {};
 
 TEST_P(ConfigureReadOnlyFile, IsReadButTheSaveGivesError5) {
-  const RestrictedRun& run = GetParam();
-  // Only the file's own permission stands in the way: the directory is open to everyone.
-  ASSERT_EQ(chmod(directory.path.c_str(), 0777), 0);
-  const ProgramCopy program(Configure);
-  const std::string why = WhyRestrictedRunUnavailable(run, program.path, directory.path);
-  if (!why.empty()) GTEST_SKIP() << why;
+  const RestrictedStart start(GetParam(), Configure, directory.path);
+  if (!start.whyUnavailable.empty()) GTEST_SKIP() << start.whyUnavailable;
   WriteBytes("tarnwick.cfg", OldFile, 0444);
-  PtyOptions options = ProgramIn(program.path, directory.path);
-  options.prefix = run.prefix;
-  ASSERT_TRUE(StartConfigure(session, options, OldValues));
-  EXPECT_EQ(EffectiveCapabilities(session.Pid()), 0) << "the program runs without capabilities";
-  if (run.asNobody) {
-    EXPECT_EQ(EffectiveUser(session.Pid()), 65534);
-  }
+  ASSERT_TRUE(StartConfigure(session, start.options, OldValues));
+  EXPECT_EQ(RestrictionDiffers(GetParam(), session.Pid()), "");
   EditAndSave(directory.path, OldValues);
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
   EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 5");

@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <string>
 
+#include <set>
+
 #include "check_io.h"
+#include "config_file_sites.h"
 #include "configure_program.h"
-#include "files/file_system.h"
+#include "data_file_sites.h"
+#include "files/file_step_failures.h"
 #include "memory_console.h"
 #include "scratch_directory.h"
 #include "upgrade_program.h"
@@ -49,7 +53,7 @@ struct FaultCase {
   int after;  // steps of that kind that succeed first in the run
   int status;
   bool reported;  // false: the run ends normally (status 0, no report)
-  IoSite site;
+  IoSite site;  // where the report says it failed
   OnDisk disk;
   Stage stage;
 };
@@ -140,107 +144,126 @@ constexpr bool Normal = false;
 // takes one create, three writes, one fsync, one close, one rename and one directory
 // flush; loading takes one open, reads and one close.
 const FaultCase Cases[] = {
-    // Start-up with no file: the defaults cannot be written.
-    {"DefaultsCreateRefused", ConfigureNoFile, FileStep::CreateTemp, EACCES, 0, 5, Reported, IoSite::DefaultsCreate,
+    // Start-up with no file: the defaults cannot be written.  The presence test's own
+    // search (the directory opened, then read twice) fails silently, so the fourth is the
+    // create's.
+    {"DefaultsSearchRefused", ConfigureNoFile, FileStep::Search, EACCES, 3, 5, Reported, DefaultsSites.create,
+     Nothing, BeforeForm},
+    {"DefaultsCreateRefused", ConfigureNoFile, FileStep::CreateTemp, EACCES, 0, 5, Reported, DefaultsSites.create,
      Nothing, BeforeForm},
     {"DefaultsCreateWriteProtected", ConfigureNoFile, FileStep::CreateTemp, EROFS, 0, 150, Reported,
-     IoSite::DefaultsCreate, Nothing, BeforeForm},
+     DefaultsSites.create, Nothing, BeforeForm},
     {"DefaultsCreateTooManyFiles", ConfigureNoFile, FileStep::CreateTemp, EMFILE, 0, 4, Reported,
-     IoSite::DefaultsCreate, Nothing, BeforeForm},
-    {"DefaultsFirstWriteDiskFull", ConfigureNoFile, FileStep::Write, ENOSPC, 0, 101, Reported, IoSite::DefaultsWrite,
+     DefaultsSites.create, Nothing, BeforeForm},
+    {"DefaultsFirstWriteDiskFull", ConfigureNoFile, FileStep::Write, ENOSPC, 0, 101, Reported, DefaultsSites.write,
      Nothing, BeforeForm},
-    {"DefaultsLastWriteFault", ConfigureNoFile, FileStep::Write, EIO, 2, 160, Reported, IoSite::DefaultsWrite, Nothing,
+    {"DefaultsLastWriteFault", ConfigureNoFile, FileStep::Write, EIO, 2, 160, Reported, DefaultsSites.write, Nothing,
      BeforeForm},
-    {"DefaultsFsyncFault", ConfigureNoFile, FileStep::Fsync, EIO, 0, 160, Reported, IoSite::DefaultsClose, Nothing,
+    {"DefaultsFsyncFault", ConfigureNoFile, FileStep::Fsync, EIO, 0, 160, Reported, DefaultsSites.close, Nothing,
      BeforeForm},
-    {"DefaultsFsyncDiskFull", ConfigureNoFile, FileStep::Fsync, ENOSPC, 0, 101, Reported, IoSite::DefaultsClose,
+    {"DefaultsFsyncDiskFull", ConfigureNoFile, FileStep::Fsync, ENOSPC, 0, 101, Reported, DefaultsSites.close,
      Nothing, BeforeForm},
-    {"DefaultsCloseQuotaFull", ConfigureNoFile, FileStep::Close, EDQUOT, 0, 101, Reported, IoSite::DefaultsClose,
+    {"DefaultsCloseQuotaFull", ConfigureNoFile, FileStep::Close, EDQUOT, 0, 101, Reported, DefaultsSites.close,
      Nothing, BeforeForm},
-    {"DefaultsRenameRefused", ConfigureNoFile, FileStep::Rename, EACCES, 0, 5, Reported, IoSite::DefaultsClose,
+    {"DefaultsRenameRefused", ConfigureNoFile, FileStep::Rename, EACCES, 0, 5, Reported, DefaultsSites.close,
      Nothing, BeforeForm},
     {"DefaultsDirectoryFlushFault", ConfigureNoFile, FileStep::DirFsync, EIO, 0, 160, Reported,
-     IoSite::DefaultsClose, Defaults, BeforeForm},
-    {"DefaultsDirectoryCannotFlush", ConfigureNoFile, FileStep::DirFsync, EINVAL, 0, 0, Normal, IoSite::SaveClose,
+     DefaultsSites.close, Defaults, BeforeForm},
+    {"DefaultsDirectoryCannotFlush", ConfigureNoFile, FileStep::DirFsync, EINVAL, 0, 0, Normal, SaveSites.close,
      DefaultsEdited, Ended},
 
-    // Start-up: the file cannot be read back.
-    {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, IoSite::LoadOpen, Old, BeforeForm},
-    {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, IoSite::LoadOpen, Old, BeforeForm},
-    {"LoadOpenNotReady", ConfigureOld, FileStep::Open, ENXIO, 0, 152, Reported, IoSite::LoadOpen, Old, BeforeForm},
-    {"LoadOpenAfterDefaults", ConfigureNoFile, FileStep::Open, EACCES, 0, 5, Reported, IoSite::LoadOpen, Defaults,
+    // Start-up: the file cannot be read back.  The presence test stops at the first read
+    // that finds the file.
+    {"LoadSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 2, 3, Reported, LoadOpen, Old,
      BeforeForm},
-    {"LoadReadFault", ConfigureOld, FileStep::Read, EIO, 0, 161, Reported, IoSite::LoadRead, Old, BeforeForm},
-    {"LoadReadOfDefaultsFault", ConfigureNoFile, FileStep::Read, EIO, 0, 161, Reported, IoSite::LoadRead, Defaults,
+    {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Old, BeforeForm},
+    {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, LoadOpen, Old, BeforeForm},
+    {"LoadOpenNotReady", ConfigureOld, FileStep::Open, ENXIO, 0, 152, Reported, LoadOpen, Old, BeforeForm},
+    {"LoadOpenAfterDefaults", ConfigureNoFile, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Defaults,
      BeforeForm},
-    {"LoadCloseFault", ConfigureOld, FileStep::Close, EIO, 0, 161, Reported, IoSite::LoadClose, Old, BeforeForm},
-    {"LoadCloseAfterDefaults", ConfigureNoFile, FileStep::Close, EBADF, 1, 6, Reported, IoSite::LoadClose, Defaults,
+    {"LoadReadFault", ConfigureOld, FileStep::Read, EIO, 0, 161, Reported, LoadRead, Old, BeforeForm},
+    {"LoadReadOfDefaultsFault", ConfigureNoFile, FileStep::Read, EIO, 0, 161, Reported, LoadRead, Defaults,
+     BeforeForm},
+    {"LoadCloseFault", ConfigureOld, FileStep::Close, EIO, 0, 161, Reported, LoadClose, Old, BeforeForm},
+    {"LoadCloseAfterDefaults", ConfigureNoFile, FileStep::Close, EBADF, 1, 6, Reported, LoadClose, Defaults,
      BeforeForm},
 
     // The save after y: the old file stays whole until the rename.
-    {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, IoSite::SaveCreate, Old,
+    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 5, 3, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveReadOnlyFileSystem", ConfigureOld, FileStep::Access, EROFS, 0, 150, Reported, IoSite::SaveCreate, Old,
+    {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateRefused", ConfigureOld, FileStep::CreateTemp, EACCES, 0, 5, Reported, IoSite::SaveCreate, Old,
+    {"SaveReadOnlyFileSystem", ConfigureOld, FileStep::Access, EROFS, 0, 150, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateDiskFull", ConfigureOld, FileStep::CreateTemp, ENOSPC, 0, 101, Reported, IoSite::SaveCreate, Old,
+    {"SaveCreateRefused", ConfigureOld, FileStep::CreateTemp, EACCES, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateWriteProtected", ConfigureOld, FileStep::CreateTemp, EROFS, 0, 150, Reported, IoSite::SaveCreate, Old,
+    {"SaveCreateDiskFull", ConfigureOld, FileStep::CreateTemp, ENOSPC, 0, 101, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateOverDefaults", ConfigureNoFile, FileStep::CreateTemp, EACCES, 1, 5, Reported, IoSite::SaveCreate,
+    {"SaveCreateWriteProtected", ConfigureOld, FileStep::CreateTemp, EROFS, 0, 150, Reported, SaveSites.create, Old,
+     AtSaveQuestion},
+    {"SaveCreateOverDefaults", ConfigureNoFile, FileStep::CreateTemp, EACCES, 1, 5, Reported, SaveSites.create,
      Defaults, AtSaveQuestion},
-    {"SaveFchmodRefused", ConfigureOld, FileStep::Fchmod, EPERM, 0, 5, Reported, IoSite::SaveCreate, Old,
+    {"SaveFchmodRefused", ConfigureOld, FileStep::Fchmod, EPERM, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveFirstWriteDiskFull", ConfigureOld, FileStep::Write, ENOSPC, 0, 101, Reported, IoSite::SaveWrite, Old,
+    {"SaveFirstWriteDiskFull", ConfigureOld, FileStep::Write, ENOSPC, 0, 101, Reported, SaveSites.write, Old,
      AtSaveQuestion},
-    {"SaveSecondWriteTooLarge", ConfigureOld, FileStep::Write, EFBIG, 1, 101, Reported, IoSite::SaveWrite, Old,
+    {"SaveSecondWriteTooLarge", ConfigureOld, FileStep::Write, EFBIG, 1, 101, Reported, SaveSites.write, Old,
      AtSaveQuestion},
-    {"SaveLastWriteFault", ConfigureOld, FileStep::Write, EIO, 2, 160, Reported, IoSite::SaveWrite, Old,
+    {"SaveLastWriteFault", ConfigureOld, FileStep::Write, EIO, 2, 160, Reported, SaveSites.write, Old,
      AtSaveQuestion},
-    {"SaveWriteOverDefaultsFault", ConfigureNoFile, FileStep::Write, EIO, 3, 160, Reported, IoSite::SaveWrite,
+    {"SaveWriteOverDefaultsFault", ConfigureNoFile, FileStep::Write, EIO, 3, 160, Reported, SaveSites.write,
      Defaults, AtSaveQuestion},
-    {"SaveWriteGeneralFailure", ConfigureOld, FileStep::Write, ETIMEDOUT, 0, 162, Reported, IoSite::SaveWrite, Old,
+    {"SaveWriteGeneralFailure", ConfigureOld, FileStep::Write, ETIMEDOUT, 0, 162, Reported, SaveSites.write, Old,
      AtSaveQuestion},
-    {"SaveFsyncDiskFull", ConfigureOld, FileStep::Fsync, ENOSPC, 0, 101, Reported, IoSite::SaveClose, Old,
+    {"SaveFsyncDiskFull", ConfigureOld, FileStep::Fsync, ENOSPC, 0, 101, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"SaveFsyncFault", ConfigureOld, FileStep::Fsync, EIO, 0, 160, Reported, IoSite::SaveClose, Old, AtSaveQuestion},
-    {"SaveCloseFault", ConfigureOld, FileStep::Close, EIO, 1, 160, Reported, IoSite::SaveClose, Old, AtSaveQuestion},
-    {"SaveCloseQuotaFull", ConfigureOld, FileStep::Close, EDQUOT, 1, 101, Reported, IoSite::SaveClose, Old,
+    {"SaveFsyncFault", ConfigureOld, FileStep::Fsync, EIO, 0, 160, Reported, SaveSites.close, Old, AtSaveQuestion},
+    {"SaveCloseFault", ConfigureOld, FileStep::Close, EIO, 1, 160, Reported, SaveSites.close, Old, AtSaveQuestion},
+    {"SaveCloseQuotaFull", ConfigureOld, FileStep::Close, EDQUOT, 1, 101, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"SaveRenameRefused", ConfigureOld, FileStep::Rename, EACCES, 0, 5, Reported, IoSite::SaveClose, Old,
+    {"SaveRenameRefused", ConfigureOld, FileStep::Rename, EACCES, 0, 5, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"SaveRenameWriteProtected", ConfigureOld, FileStep::Rename, EROFS, 0, 150, Reported, IoSite::SaveClose, Old,
+    {"SaveRenameWriteProtected", ConfigureOld, FileStep::Rename, EROFS, 0, 150, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"SaveRenameOverDefaultsBusy", ConfigureNoFile, FileStep::Rename, EBUSY, 1, 162, Reported, IoSite::SaveClose,
+    {"SaveRenameOverDefaultsBusy", ConfigureNoFile, FileStep::Rename, EBUSY, 1, 162, Reported, SaveSites.close,
      Defaults, AtSaveQuestion},
     // After the rename the save has happened, whatever the directory flush says.
-    {"SaveDirectoryCannotFlush", ConfigureOld, FileStep::DirFsync, EINVAL, 0, 0, Normal, IoSite::SaveClose, OldEdited,
+    {"SaveDirectoryCannotFlush", ConfigureOld, FileStep::DirFsync, EINVAL, 0, 0, Normal, SaveSites.close, OldEdited,
      Ended},
-    {"SaveDirectoryFlushFault", ConfigureOld, FileStep::DirFsync, EIO, 0, 160, Reported, IoSite::SaveClose,
+    {"SaveDirectoryFlushFault", ConfigureOld, FileStep::DirFsync, EIO, 0, 160, Reported, SaveSites.close,
      OldEdited, AtSaveQuestion},
     {"SaveDirectoryFlushWriteProtected", ConfigureOld, FileStep::DirFsync, EROFS, 0, 150, Reported,
-     IoSite::SaveClose, OldEdited, AtSaveQuestion},
+     SaveSites.close, OldEdited, AtSaveQuestion},
     {"SaveOverDefaultsDirectoryFlushFault", ConfigureNoFile, FileStep::DirFsync, EIO, 1, 160, Reported,
-     IoSite::SaveClose, DefaultsEdited, AtSaveQuestion},
+     SaveSites.close, DefaultsEdited, AtSaveQuestion},
 
     // The upgrade's erase after y: baseball.dat stays when any step fails.
-    {"UpgradeOpenRefused", Upgrade, FileStep::Open, EACCES, 0, 5, Reported, IoSite::UpgradeOpen, Old,
+    {"UpgradeOpenRefused", Upgrade, FileStep::Open, EACCES, 0, 5, Reported, DataFileOpen, Old,
      AtUpgradeQuestion},
-    {"UpgradeOpenGone", Upgrade, FileStep::Open, ENOENT, 0, 2, Reported, IoSite::UpgradeOpen, Old, AtUpgradeQuestion},
-    {"UpgradeOpenTooManyFiles", Upgrade, FileStep::Open, ENFILE, 0, 4, Reported, IoSite::UpgradeOpen, Old,
+    {"UpgradeOpenGone", Upgrade, FileStep::Open, ENOENT, 0, 2, Reported, DataFileOpen, Old, AtUpgradeQuestion},
+    {"UpgradeOpenTooManyFiles", Upgrade, FileStep::Open, ENFILE, 0, 4, Reported, DataFileOpen, Old,
      AtUpgradeQuestion},
-    {"UpgradeCloseFault", Upgrade, FileStep::Close, EIO, 0, 161, Reported, IoSite::UpgradeClose, Old,
+    {"UpgradeCloseFault", Upgrade, FileStep::Close, EIO, 0, 161, Reported, DataFileClose, Old,
      AtUpgradeQuestion},
-    {"UpgradeEraseReadOnly", Upgrade, FileStep::Access, EACCES, 0, 5, Reported, IoSite::UpgradeErase, Old,
+    {"UpgradeEraseReadOnly", Upgrade, FileStep::Access, EACCES, 0, 5, Reported, DataFileErase, Old,
      AtUpgradeQuestion},
-    {"UpgradeEraseRefused", Upgrade, FileStep::Unlink, EPERM, 0, 5, Reported, IoSite::UpgradeErase, Old,
+    {"UpgradeEraseRefused", Upgrade, FileStep::Unlink, EPERM, 0, 5, Reported, DataFileErase, Old,
      AtUpgradeQuestion},
-    {"UpgradeEraseWriteProtected", Upgrade, FileStep::Unlink, EROFS, 0, 150, Reported, IoSite::UpgradeErase, Old,
+    {"UpgradeEraseWriteProtected", Upgrade, FileStep::Unlink, EROFS, 0, 150, Reported, DataFileErase, Old,
      AtUpgradeQuestion},
-    {"UpgradeEraseBusy", Upgrade, FileStep::Unlink, EBUSY, 0, 162, Reported, IoSite::UpgradeErase, Old,
+    {"UpgradeEraseBusy", Upgrade, FileStep::Unlink, EBUSY, 0, 162, Reported, DataFileErase, Old,
      AtUpgradeQuestion},
 };
+
+// Each site prints a location of its own, so that a report tells which operation failed.
+TEST(FileFaultSites, EachLocationIsItsOwn) {
+  const IoSite sites[] = {DefaultsSites.create, DefaultsSites.write, DefaultsSites.close, LoadOpen,
+                          LoadRead,       LoadClose,     SaveSites.create,     SaveSites.write,
+                          SaveSites.close,      DataFileOpen,  DataFileClose,  DataFileErase};
+  std::set<std::string> locations;
+  for (const IoSite& site : sites) locations.insert(FormatRuntimeError(150, site).text);
+  EXPECT_EQ(locations.size(), std::size(sites)) << "two sites print the same location";
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, FileFaults, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });

@@ -161,17 +161,11 @@ TEST_F(UpgradeRun, TheBreakKeyAtTheQuestionEndsWith255AndDeletesNothing) {
 class UpgradeReadOnlyFile : public UpgradeRun, public testing::WithParamInterface<RestrictedRun> {};
 
 TEST_P(UpgradeReadOnlyFile, IsNotDeletedAndGivesError5) {
-  const RestrictedRun& run = GetParam();
-  // Only the file's own permission stands in the way: the directory is open to everyone.
-  ASSERT_EQ(chmod(directory.path.c_str(), 0777), 0);
-  const ProgramCopy program(Upgrade);
-  const std::string why = WhyRestrictedRunUnavailable(run, program.path, directory.path);
-  if (!why.empty()) GTEST_SKIP() << why;
+  const RestrictedStart start(GetParam(), Upgrade, directory.path);
+  if (!start.whyUnavailable.empty()) GTEST_SKIP() << start.whyUnavailable;
   WriteBytes("baseball.dat", GameData, 0444);
-  PtyOptions options = ProgramIn(program.path, directory.path);
-  options.prefix = run.prefix;
-  StartAtQuestion(options);
-  EXPECT_EQ(EffectiveCapabilities(session.Pid()), 0) << "the program runs without capabilities";
+  StartAtQuestion(start.options);
+  EXPECT_EQ(RestrictionDiffers(GetParam(), session.Pid()), "");
   session.Send("y");
   EXPECT_EQ(EndingDiffers(session, 5), "");
   EXPECT_TRUE(std::regex_match(session.StandardOutput(), std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))

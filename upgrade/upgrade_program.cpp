@@ -1,21 +1,19 @@
 #include "upgrade_program.h"
 
-#include "check_io.h"
 #include "console.h"
+#include "data_file_sites.h"
 #include "files/file_system.h"
 #include "helpers.h"
 #include "yes_no_question.h"
 
 namespace {
 
-constexpr const char* DataFileName = "baseball.dat";
-
 // Opening proves the file can be read before it is erased by name.
 void EraseDataFile() {
   FileHandle file;
-  CheckIo(OpenFileForReading(file, DataFileName), IoSite::UpgradeOpen);
-  CheckIo(CloseFile(file), IoSite::UpgradeClose);
-  CheckIo(EraseFile(DataFileName), IoSite::UpgradeErase);
+  CheckIo(OpenFileForReading(file, DataFileName), DataFileOpen);
+  CheckIo(CloseFile(file), DataFileClose);
+  CheckIo(EraseFile(DataFileName), DataFileErase);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "files/file_steps.h"
+#include "helpers.h"
 
 namespace {
 
-uint8_t FoldCase(char c) {
-  const auto byte = static_cast<uint8_t>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+bool SameIgnoringCase(char a, char b) {
+  return UpperCase(static_cast<uint8_t>(a)) == UpperCase(static_cast<uint8_t>(b));
 }
 
 bool IsDotOrDotDot(const char* name) {
@@ -44,7 +44,7 @@ bool Preferred(EntryKind kind, const char* name, const FoundEntry& found, const 
 
 }  // namespace
 
-bool NameMatches(const char* pattern, const char* name, bool wildcards) {
+bool EntryNameMatches(const char* pattern, const char* name, bool wildcards) {
   // Iterative matching; on a mismatch the last * takes one more character.
   const char* starPattern = nullptr;
   const char* starName = nullptr;
@@ -52,7 +52,7 @@ bool NameMatches(const char* pattern, const char* name, bool wildcards) {
     if (wildcards && *pattern == '*') {
       starPattern = ++pattern;
       starName = name;
-    } else if ((wildcards && *pattern == '?') || (*pattern && FoldCase(*pattern) == FoldCase(*name))) {
+    } else if ((wildcards && *pattern == '?') || (*pattern && SameIgnoringCase(*pattern, *name))) {
       ++pattern;
       ++name;
     } else if (starPattern) {
@@ -96,7 +96,7 @@ int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEnt
       at += entry.d_reclen;
       const char* name = entry.d_name;
       if (IsDotOrDotDot(name) || (wildcards && name[0] == '.')) continue;
-      if (!NameMatches(pattern, name, wildcards)) continue;
+      if (!EntryNameMatches(pattern, name, wildcards)) continue;
       const EntryKind kind = KindOf(directory, entry);
       if (!Preferred(kind, name, found, pattern)) continue;
       found.kind = kind;

@@ -2,7 +2,7 @@
 // Finding the directory entry a name means, with A to Z and a to z taken as equal.
 #include <cstdint>
 
-#include "files/file_system.h"
+#include "files/file_names.h"
 
 enum class EntryKind : uint8_t {
   None,      // nothing matches
@@ -26,8 +26,9 @@ int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent
 // found then ends the search.
 int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found);
 
-// Case-insensitive (A-Z only) comparison of a name with a pattern.
-bool NameMatches(const char* pattern, const char* name, bool wildcards);
+// Whether a directory entry's name matches a pattern, A-Z and a-z taken as equal (and
+// with wildcards, * and ? as in SearchDirectory).
+bool EntryNameMatches(const char* pattern, const char* name, bool wildcards);
 
 // Closes a directory opened by OpenDirectoryOf (no test seam, no result).
 void CloseDirectory(int directory);

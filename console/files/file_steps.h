@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "files/file_system.h"
+#include "files/file_step_failures.h"
 
 // The errno value a test asked this step to fail with, or 0 (the request is used up).
 int TakeFileStepFailure(FileStep step);

@@ -7,9 +7,7 @@
 // directory, and only their last component ignores case.
 #include <cstdint>
 
-// Longest name of one directory entry, and room for a directory part in front of it.
-constexpr int FileNameCapacity = 255;
-constexpr int FilePathCapacity = 1024;
+#include "files/file_names.h"
 
 // An open file.  Plain data: a handle is closed only by CloseFile (or by a failure of
 // WriteFile or CloseFile on a created file, which removes the unfinished new file).
@@ -37,24 +35,3 @@ int EraseFile(const char* name);
 // The platform's error number for an errno value; EIO depends on the direction.
 int PlatformErrorNumber(int errnoValue, bool writing);
 
-// The steps the routines above are made of.  A test can make the next one of a kind
-// fail with a chosen errno value, as if the system had refused it.
-enum class FileStep : uint8_t {
-  Search,      // opening or reading a directory to find a name in it
-  Open,        // opening a file (for reading, or a directory a new file goes into)
-  Access,      // the read-only test of an existing file
-  CreateTemp,  // creating the hidden new file
-  Fchmod,      // giving the new file the old file's permission bits
-  Write,
-  Fsync,       // flushing the new file to disk
-  Close,
-  Rename,      // the new file taking the old name
-  DirFsync,    // flushing the directory after the rename
-  Unlink,      // an erase, or the removal of an unfinished new file
-  Read,
-};
-constexpr int FileStepCount = static_cast<int>(FileStep::Read) + 1;
-
-// The next step of that kind (after `after` more of them succeed) fails with errnoValue.
-void FailFileStep(FileStep step, int errnoValue, int after = 0);
-void ClearFileStepFailures();

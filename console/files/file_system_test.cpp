@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "files/file_step_failures.h"
 #include "files/file_system.h"
 #include "open_descriptors.h"
 #include "privileged_setups.h"
@@ -40,6 +41,25 @@ std::string LoadText(const char* name) {
   }
   if (const int error = CloseFile(file)) return "error " + std::to_string(error);
   return text;
+}
+
+// Each errno value the system may give, and the number the routines report for it.
+TEST(PlatformErrorNumber, EachErrnoValue) {
+  const struct {
+    int errnoValue;
+    int writing;
+    int reading;
+  } cases[] = {
+      {0, 0, 0},           {ENOENT, 2, 2},      {ENOTDIR, 3, 3},   {ENAMETOOLONG, 3, 3}, {ELOOP, 3, 3},
+      {EMFILE, 4, 4},      {ENFILE, 4, 4},      {EACCES, 5, 5},    {EPERM, 5, 5},        {EISDIR, 5, 5},
+      {EEXIST, 5, 5},      {ETXTBSY, 5, 5},     {EBADF, 6, 6},     {ENOSPC, 101, 101},   {EDQUOT, 101, 101},
+      {EFBIG, 101, 101},   {EROFS, 150, 150},   {ENXIO, 152, 152}, {ENODEV, 152, 152},   {EIO, 160, 161},
+      {ETIMEDOUT, 162, 162}, {EXDEV, 162, 162}, {EBUSY, 162, 162},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlatformErrorNumber(c.errnoValue, true), c.writing) << "writing, errno " << c.errnoValue;
+    EXPECT_EQ(PlatformErrorNumber(c.errnoValue, false), c.reading) << "reading, errno " << c.errnoValue;
+  }
 }
 
 class FileSystemTest : public ::testing::Test {

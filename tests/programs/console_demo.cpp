@@ -22,6 +22,9 @@
 
 namespace {
 
+// The report's location, as configure's save prints it.
+constexpr IoSite DemoSite = {0x0001, 0x0310, "save", "demo.cfg"};
+
 ShortString Number(long value) {
   char text[24];
   std::snprintf(text, sizeof text, "%ld", value);
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
   DrawScreen(mode);
   if (std::strcmp(mode, "echo-keys") == 0) EchoKeys();
   if (std::strcmp(mode, "draw-loop") == 0) DrawLoop();
-  if (std::strcmp(mode, "report") == 0) CheckIo(5, IoSite::SaveCreate);
+  if (std::strcmp(mode, "report") == 0) CheckIo(5, DemoSite);
   if (std::strcmp(mode, "crash") == 0) {
     Pause(1);
     std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);

@@ -79,3 +79,25 @@ long long EffectiveUser(pid_t pid) {
   }
   return -1;
 }
+
+RestrictedStart::RestrictedStart(const RestrictedRun& run, const std::string& programPath,
+                                 const std::string& directory)
+    : program(programPath) {
+  if (chmod(directory.c_str(), 0777) != 0) {
+    whyUnavailable = "cannot open " + directory + " to everyone";
+    return;
+  }
+  whyUnavailable = WhyRestrictedRunUnavailable(run, program.path, directory);
+  options.program = program.path;
+  options.workingDirectory = directory;
+  options.prefix = run.prefix;
+}
+
+std::string RestrictionDiffers(const RestrictedRun& run, pid_t pid) {
+  std::string differs;
+  if (const long long capabilities = EffectiveCapabilities(pid); capabilities != 0)
+    differs += "effective capabilities " + std::to_string(capabilities) + "\n";
+  if (const long long user = EffectiveUser(pid); run.asNobody && user != 65534)
+    differs += "effective user " + std::to_string(user) + "\n";
+  return differs;
+}

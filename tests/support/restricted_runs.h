@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pty_session.h"
+
 struct RestrictedRun {
   const char* name;
   std::vector<std::string> prefix;  // for PtyOptions::prefix
@@ -37,3 +39,17 @@ std::string WhyRestrictedRunUnavailable(const RestrictedRun& run, const std::str
 // The running process's effective capabilities and user (from /proc); -1 when unknown.
 long long EffectiveCapabilities(pid_t pid);
 long long EffectiveUser(pid_t pid);
+
+// A restricted run of a program in a directory opened to everyone, so that only a file's
+// own permission stands in the way: a copy of the program everyone may run, and the
+// options that start it behind the run's prefix.
+struct RestrictedStart {
+  ProgramCopy program;
+  PtyOptions options;
+  std::string whyUnavailable;  // empty when the run can work here (else for GTEST_SKIP)
+  RestrictedStart(const RestrictedRun& run, const std::string& program, const std::string& directory);
+};
+
+// Empty when the started program runs as the run says: without capabilities, and as
+// nobody where the run asks for it.
+std::string RestrictionDiffers(const RestrictedRun& run, pid_t pid);

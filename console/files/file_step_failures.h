@@ -1,0 +1,25 @@
+#pragma once
+// The file layer's test seam: a test makes a step of the file layer fail with a chosen
+// errno value, as if the system had refused it.  Only the file layer and tests use it.
+#include <cstdint>
+
+// The steps the file routines are made of.
+enum class FileStep : uint8_t {
+  Search,      // opening or reading a directory to find a name in it
+  Open,        // opening a file (for reading, or a directory a new file goes into)
+  Access,      // the read-only test of an existing file
+  CreateTemp,  // creating the hidden new file
+  Fchmod,      // giving the new file the old file's permission bits
+  Write,
+  Fsync,       // flushing the new file to disk
+  Close,
+  Rename,      // the new file taking the old name
+  DirFsync,    // flushing the directory after the rename
+  Unlink,      // an erase, or the removal of an unfinished new file
+  Read,
+};
+constexpr int FileStepCount = static_cast<int>(FileStep::Read) + 1;
+
+// The next step of that kind (after `after` more of them succeed) fails with errnoValue.
+void FailFileStep(FileStep step, int errnoValue, int after = 0);
+void ClearFileStepFailures();

@@ -1,0 +1,11 @@
+#pragma once
+// Where upgrade checks each operation on the old game data file: the location the
+// run-time error report prints, and what was being done.
+#include "check_io.h"
+
+constexpr const char* DataFileName = "baseball.dat";
+
+// Opening proves the file can be read; then it is erased by name.
+constexpr IoSite DataFileOpen = {0x0002, 0x0110, "erase", DataFileName};
+constexpr IoSite DataFileClose = {0x0002, 0x0124, "erase", DataFileName};
+constexpr IoSite DataFileErase = {0x0002, 0x0138, "erase", DataFileName};
