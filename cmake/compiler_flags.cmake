@@ -25,3 +25,14 @@ if(NOT VARNHOLT_SANITIZE)
   # -U first: some compilers define it themselves, at another level.
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
+
+# The two programs carry the C++ run-time library inside them: loading the shared libstdc++ and
+# the libm it needs took longer at start and held more memory than all of the programs' own
+# work. --as-needed leaves out any other library they do not call. A sanitizer build stays
+# dynamic, as its run-time wants.
+option(VARNHOLT_STATIC_RUNTIME "Link the C++ run-time library into the programs" ON)
+function(varnholt_program target)
+  if(VARNHOLT_STATIC_RUNTIME AND NOT VARNHOLT_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc LINKER:--as-needed)
+  endif()
+endfunction()

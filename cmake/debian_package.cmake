@@ -25,11 +25,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staged_tree.cmake)
 set(CPACK_VARNHOLT_STRIP ${CMAKE_STRIP})
 
-# The programs need only the C and C++ run-time libraries; dpkg-shlibdeps works out their
-# versions where it is present, else the package names them without a version.
+# The programs need only the C library (and the C++ run-time's, where it is not linked in);
+# dpkg-shlibdeps works out their versions where it is present, else the package names them
+# without a version.
 find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(VARNHOLT_STATIC_RUNTIME AND NOT VARNHOLT_SANITIZE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()

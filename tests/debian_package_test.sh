@@ -88,7 +88,7 @@ if command -v readelf >/dev/null; then
     binary=$root/lib/varnholt/$program
     for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       case $library in
-        libc.so.* | libm.so.*) provider=libc6 ;;
+        libc.so.* | libm.so.* | ld-linux*.so.*) provider=libc6 ;;
         libstdc++.so.*) provider=libstdc++6 ;;
         libgcc_s.so.*) provider=libgcc-s1 ;;
         *) provider=$library ;;
