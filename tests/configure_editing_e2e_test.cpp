@@ -235,7 +235,8 @@ TEST_P(AnswerToTheQuestion, TheAnswerDecidesTheFile) {
   const std::string edited = "System Operator!\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), GetParam().saved ? edited : DefaultFile);
   EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
-  EXPECT_EQ(ClearedScreenDiffers(Screen(), GetParam().saved ? LightGrey : White, Black), "");
+  // The last clear gives the screen back in the terminal's own colours.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
   EXPECT_TRUE(Screen().CursorVisible());
 }
 

@@ -54,8 +54,9 @@ TEST_F(ConfigureFiles, NoFileWritesTheDefaultsAndNoKeepsThem) {
   EXPECT_EQ(EndingDiffers(session, 0), "");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
   EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
-  // Cleared white on black (the question's colours), the cursor shown at the top.
-  EXPECT_EQ(ClearedScreenDiffers(Screen(), 15, 0), "");
+  // Cleared in the terminal's own colours (the last clear gives the screen back), the
+  // cursor shown at the top.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
   EXPECT_TRUE(Screen().CursorVisible());
   EXPECT_EQ(Screen().CursorColumn(), 1);
   EXPECT_EQ(Screen().CursorRow(), 1);

@@ -10,6 +10,7 @@
 #include "program_screens.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
+#include "vterm_device.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ TEST_F(ConfigureForm, TypicalRunFromNoFileToSaved) {
   EXPECT_EQ(EndingDiffers(session, 0), "");
   EXPECT_EQ(File(), "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.DefX\r\n");
   EXPECT_EQ(SnapshotDirectory(directory.path).size(), 1u) << Describe(SnapshotDirectory(directory.path));
-  // Cleared in light grey (SGR 37, set by the program) on black, the cursor shown at the top.
-  EXPECT_EQ(ClearedScreenDiffers(Screen(), 7, 0), "");
+  // Cleared in the terminal's own colours (the last clear gives the screen back), the
+  // cursor shown at the top.
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
   EXPECT_TRUE(Screen().CursorVisible());
   EXPECT_EQ(Screen().CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK) << "the terminal's default shape is back";
   EXPECT_EQ(Screen().CursorColumn(), 1);
@@ -102,6 +104,52 @@ TEST_F(ConfigureForm, InALargerTerminalTheFormIsAtTheTopLeftAndNothingBeyond) {
   EXPECT_EQ(beyond, "") << "cells outside the 80x25 screen not cleared, or drawn on";
   EXPECT_EQ(Screen().ScrolledLines(), 0);
 }
+
+// The answer to the save question, on a terminal larger than the screen: every cell of
+// it is left blank in the terminal's own colours (the program's last clear gives the
+// screen back), with one clear, not a screen of drawn blanks, also where the terminal
+// does not erase in colour.
+struct EndCase {
+  const char* name;
+  const char* term;
+  const char* answer;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class TheEnd : public ConfigureForm, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(TheEnd, LeavesTheTerminalInItsOwnColours) {
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  options.environment = {{"TERM", GetParam().term}};
+  options.columns = 100;
+  options.rows = 30;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1); }));
+  session.Send("\x1b");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1, true); }));
+  Settle(session);
+  const size_t before = session.TerminalOutput().size();
+  session.Send(GetParam().answer);
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
+  EXPECT_TRUE(Screen().CursorVisible());
+  EXPECT_EQ(Screen().CursorColumn(), 1);
+  EXPECT_EQ(Screen().CursorRow(), 1);
+  // The colours reset, the clear; then the terminal restored (a CAN first, which ends any
+  // sequence a signal might have cut short).
+  EXPECT_EQ(PrintableBytes(session.TerminalOutput().substr(before)),
+            PrintableBytes("\x1b[m\x1b[H\x1b[2J\x18\x1b[m\x1b[?25h\x1b[0 q"));
+}
+
+const EndCase EndCases[] = {
+    {"YesOnXterm", "xterm-256color", "y"},
+    {"NoOnXterm", "xterm-256color", "n"},
+    {"YesOnScreen", "screen", "y"},
+    {"NoOnScreen", "screen", "n"},
+};
+INSTANTIATE_TEST_SUITE_P(Configure, TheEnd, testing::ValuesIn(EndCases),
+                         [](const testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });
 
 // The terminal's name and locale, and how the box looks there.
 struct CharacterCase {

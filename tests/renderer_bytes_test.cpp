@@ -8,6 +8,7 @@
 #include "console.h"
 #include "memory_console.h"
 #include "render/renderer.h"
+#include "vterm_device.h"
 
 namespace {
 
@@ -138,6 +139,76 @@ TEST_F(RendererBytes, ClearOnTheSafePathIsInTheDefaultBackgroundThenBlanksAreDra
   EXPECT_EQ(std::count(frame.begin(), frame.end(), ' '), ScreenRows * ScreenColumns);
 }
 
+// The frame a program ends with, after a form in white on blue was drawn and sent.
+struct LastFrameCase {
+  const char* name;
+  const char* term;
+  void (*end)();       // what the program does after the form, before it ends
+  bool flushedBefore;  // a frame went out between that and the end
+  const char* bytes;   // the last frame; null: the same as an ordinary frame
+};
+
+void ClearInWhiteOnBlack() {
+  SetForeground(15);
+  SetBackground(0);
+  ClearScreen();
+}
+void ClearInTheTerminalsOwnColours() {
+  ResetConsoleState();
+  ClearScreen();
+}
+void ClearThenDraw() {
+  ClearInWhiteOnBlack();
+  PutText("x");
+}
+void ClearThenPlaceTheCursor() {
+  ClearInWhiteOnBlack();
+  PlaceCursor(5, 5);
+}
+
+class LastFrames : public RendererBytes, public testing::WithParamInterface<LastFrameCase> {};
+
+TEST_P(LastFrames, AJustClearedScreenIsGivenBackInTheTerminalsOwnColours) {
+  const LastFrameCase& c = GetParam();
+  Use(c.term);
+  SetForeground(15);
+  SetBackground(1);
+  PlaceCursor(1, 5);
+  PutText("\xda\xc4\xc4\xbf");
+  Frame();
+  c.end();
+  if (c.flushedBefore) Frame();
+  TerminalView ordinary = view;
+  std::string expected;
+  if (c.bytes) {
+    expected = c.bytes;
+  } else {
+    OutputBuffer plain;
+    RenderFrame(Screen, ordinary, profile, plain);
+    expected.assign(plain.bytes, static_cast<size_t>(plain.length));
+  }
+  out.length = 0;
+  RenderLastFrame(Screen, view, profile, out);
+  EXPECT_EQ(PrintableBytes({out.bytes, static_cast<size_t>(out.length)}), PrintableBytes(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LastFrames,
+    testing::Values(LastFrameCase{"ClearedInColour", "xterm-256color", ClearInWhiteOnBlack, false, "\x1b[m\x1b[H\x1b[2J"},
+                    // No erase in colour there, and yet no screen of drawn blanks.
+                    LastFrameCase{"ClearedInColourOnScreen", "screen", ClearInWhiteOnBlack, false, "\x1b[m\x1b[H\x1b[2J"},
+                    // The clear in white on black went out already: cleared again.
+                    LastFrameCase{"ClearedAndSent", "xterm-256color", ClearInWhiteOnBlack, true, "\x1b[m\x1b[H\x1b[2J"},
+                    LastFrameCase{"ClearedAndSentOnScreen", "screen", ClearInWhiteOnBlack, true, "\x1b[m\x1b[H\x1b[2J"},
+                    LastFrameCase{"ClearedThenTheCursorPlaced", "xterm-256color", ClearThenPlaceTheCursor, false,
+                                  "\x1b[m\x1b[H\x1b[2J\x1b[5;5H"},
+                    // Drawn on since, or cleared in the terminal's own colours: as any frame.
+                    LastFrameCase{"DrawnOnSinceTheClear", "xterm-256color", ClearThenDraw, false, nullptr},
+                    LastFrameCase{"ClearedInItsOwnColours", "screen", ClearInTheTerminalsOwnColours, false, nullptr},
+                    LastFrameCase{"ClearedInItsOwnColoursAndSent", "xterm-256color", ClearInTheTerminalsOwnColours,
+                                  true, ""}),
+    [](const testing::TestParamInfo<LastFrameCase>& param) { return std::string(param.param.name); });
+
 TEST_F(RendererBytes, ATypedCharacterIsOneByteAndBackspaceThree) {
   for (const char* term : {"xterm-256color", "screen", "linux", "ansi"}) {
     UseMemoryConsole();
@@ -157,6 +228,48 @@ TEST_F(RendererBytes, ATypedCharacterIsOneByteAndBackspaceThree) {
     EXPECT_EQ(Frame(), "\b \b") << term;
   }
 }
+
+// Runs of one character, as the form's box lines and blank rows are, go out written in
+// full on every terminal, also when only their colours change: never as the repeat
+// control, which many terminals that take xterm's name lack.
+struct RunCase {
+  const char* term;
+  bool utf8;
+};
+
+class RunsWrittenOut : public RendererBytes, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunsWrittenOut, NeverAsTheRepeatControl) {
+  Use(GetParam().term, GetParam().utf8);
+  const std::string where = std::string(GetParam().term) + (GetParam().utf8 ? " UTF-8" : "");
+  const ShortString top("\xda" + std::string(78, '\xc4') + "\xbf");
+  const ShortString side("\xb3" + std::string(78, ' ') + "\xb3");
+  SetBackground(0);
+  ClearScreen();
+  for (const int background : {1, 7}) {
+    SetForeground(15);
+    SetBackground(static_cast<uint8_t>(background));
+    PlaceCursor(1, 5);
+    PutText(top);
+    PutText(side);
+    PutText(top);
+    PlaceCursor(1, 12);
+    PutText(std::string(79, 'o').c_str());
+    PlaceCursor(1, 14);
+    PutText(std::string(79, ' ').c_str());
+    const std::string frame = Frame();
+    EXPECT_FALSE(HasRepeatControl(frame)) << where << ": " << PrintableBytes(frame);
+    EXPECT_GE(std::count(frame.begin(), frame.end(), 'o'), 79) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, RunsWrittenOut,
+                         testing::Values(RunCase{"xterm-256color", true}, RunCase{"xterm", false},
+                                         RunCase{"tmux-256color", true}, RunCase{"screen", true},
+                                         RunCase{"screen-256color", false}, RunCase{"linux", true},
+                                         RunCase{"linux", false}, RunCase{"vt100", false}, RunCase{"rxvt", true},
+                                         RunCase{"ansi", false}, RunCase{"syncterm", false},
+                                         RunCase{"cons25", false}, RunCase{"xterm-kitty", true}));
 
 // Such terminals may wrap at once after column 80, and scroll on the last cell.
 TEST_F(RendererBytes, Cp437TerminalsHaveTheAutomaticWrapOffWhileDrawing) {

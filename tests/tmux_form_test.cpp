@@ -1,9 +1,15 @@
 // configure in tmux, the terminal many sysops run it in: the box drawn whole for each
-// of the names tmux answers to, and a typical run to a saved file.
+// of the names tmux answers to (xterm's too, which many set inside tmux although tmux
+// does not do all that xterm does), and a typical run to a saved file.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -23,6 +29,28 @@ std::string Shell(const std::string& command) {
   return output;
 }
 
+// Whether a process of the group is still running (an ended one may stay a zombie for a
+// while, until whoever inherited it reaps it).
+bool GroupRunning(pid_t group) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return kill(-group, 0) == 0;
+  bool running = false;
+  while (const dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');  // after the command's name, which may hold anything
+    if (name == std::string::npos) continue;
+    char state = 0;
+    int parent = 0, processGroup = 0;
+    if (std::sscanf(stat.c_str() + name + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
+        processGroup == group && state != 'Z')
+      running = true;
+  }
+  closedir(proc);
+  return running;
+}
+
 std::string Repeat(const std::string& piece, int times) {
   std::string s;
   for (int i = 0; i < times; ++i) s += piece;
@@ -38,8 +66,16 @@ class TmuxWindow {
     const std::string program = "env TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
                                 CONFIGURE_BINARY + "; echo $? > status; sleep 30";
     Shell(tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' \"" + program + "\"");
+    panePid_ = std::atoi(Shell(tmux_ + " display -p '#{pane_pid}'").c_str());
   }
-  ~TmuxWindow() { Shell(tmux_ + " kill-server"); }
+  // The server hangs up on the window; whatever still runs in it after a while is killed,
+  // so that no program outlives the test.
+  ~TmuxWindow() {
+    Shell(tmux_ + " kill-server");
+    if (panePid_ <= 0) return;
+    for (int i = 0; i < 100 && GroupRunning(panePid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(-panePid_, SIGKILL);
+  }
 
   std::string Row(int row) {
     const std::string screen = Shell(tmux_ + " capture-pane -p");
@@ -63,6 +99,7 @@ class TmuxWindow {
 
  private:
   std::string tmux_;
+  pid_t panePid_ = 0;
 };
 
 class TmuxForm : public testing::Test {
@@ -77,21 +114,24 @@ TEST_F(TmuxForm, BoxDrawnWholeForEachName) {
   const struct {
     const char* term;
     const char* locale;
-    std::string corner, line, side;
+    std::string topLeft, topRight, bottomLeft, bottomRight, line, side;
   } cases[] = {
-      {"tmux-256color", "C.UTF-8", "┌", "─", "│"},
-      {"screen", "C.UTF-8", "┌", "─", "│"},
-      {"screen-256color", "C", "+", "-", "|"},
+      {"tmux-256color", "C.UTF-8", "┌", "┐", "└", "┘", "─", "│"},
+      {"xterm-256color", "C.UTF-8", "┌", "┐", "└", "┘", "─", "│"},
+      {"screen", "C.UTF-8", "┌", "┐", "└", "┘", "─", "│"},
+      {"screen-256color", "C", "+", "+", "+", "+", "-", "|"},
   };
   for (const auto& c : cases) {
     TmuxWindow window(directory.path, c.term, c.locale);
     const std::string where = std::string(c.term) + " " + c.locale;
     ASSERT_TRUE(window.WaitForRow(25, "Esc. To Exit & Save")) << where;
-    EXPECT_EQ(window.Row(5), c.corner + Repeat(c.line, 78) + (c.corner == "+" ? "+" : "┐")) << where;
+    EXPECT_EQ(window.Row(5), c.topLeft + Repeat(c.line, 78) + c.topRight) << where;
     EXPECT_EQ(window.Row(6), c.side + "Sysops Name                          : System Operator" +
                                  std::string(24, ' ') + c.side)
         << where;
-    EXPECT_EQ(window.Row(9).size(), window.Row(5).size()) << where;
+    EXPECT_EQ(window.Row(7), c.side + "BBS Name                             : Ferrandel" + std::string(30, ' ') + c.side)
+        << where;
+    EXPECT_EQ(window.Row(9), c.bottomLeft + Repeat(c.line, 78) + c.bottomRight) << where;
     EXPECT_EQ(window.Cursor(), "0 79,5\n") << where << ": hidden, at the end of the marked row";
   }
 }

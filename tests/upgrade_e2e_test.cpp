@@ -13,6 +13,7 @@
 #include "pty_session.h"
 #include "restricted_runs.h"
 #include "scratch_directory.h"
+#include "vterm_device.h"
 
 namespace {
 
@@ -124,6 +125,32 @@ const AnswerCase AnswerCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Upgrade, UpgradeAnswers, testing::ValuesIn(AnswerCases),
                          [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+// On a terminal that does not erase in colour, the end after each answer: the closing
+// message in the terminal's own colours (a line feed and a CR around it), then the
+// terminal restored (a CAN first, which
+// ends any sequence a signal might have cut short), and nothing else.
+TEST_F(UpgradeRun, TheEndOnScreenIsTheClosingLineAndTheRestore) {
+  const struct {
+    const char* answer;
+    const char* closing;
+  } answers[] = {{"y", "Done ..."}, {"n", "Aborted ..."}};
+  for (const auto& a : answers) {
+    PtySession run;
+    PtyOptions options = ProgramIn(Upgrade, directory.path);
+    options.environment = {{"TERM", "screen"}};
+    ASSERT_TRUE(run.Start(options)) << run.Error();
+    ASSERT_TRUE(Shows(run, [&] { return UpgradeScreenDiffers(run.Screen(), Question, ""); }));
+    Settle(run);
+    const size_t before = run.TerminalOutput().size();
+    run.Send(a.answer);
+    EXPECT_EQ(EndingDiffers(run, 0), "") << a.answer;
+    EXPECT_EQ(UpgradeScreenDiffers(run.Screen(), Question, a.closing), "") << a.answer;
+    EXPECT_EQ(PrintableBytes(run.TerminalOutput().substr(before)),
+              PrintableBytes("\n\r" + std::string(a.closing) + "\n\r\x18\x1b[m\x1b[?25h\x1b[0 q"))
+        << a.answer;
+  }
+}
 
 TEST_F(UpgradeRun, EnterEscAndCtrlCAreIgnoredWithoutABell) {
   DataFile();

@@ -1,4 +1,6 @@
-// Drawing cells: colours, character set, the glyph, and runs sent as REP or ECH.
+// Drawing cells: colours, character set, the glyph, and runs of blanks sent as ECH.
+// A run of one character is always written out: the repeat control (REP) is never
+// sent, as many terminals that take xterm's name lack it or repeat only ASCII with it.
 #include "render/render_painter.h"
 
 namespace {
@@ -51,18 +53,17 @@ void DrawCell(Painter& p, int row, int column) {
   Advance(p, 1);
 }
 
-int RepeatLength(int n) { return 3 + (n > 1 ? DigitCount(n) : 0); }
+// The length of ESC [ n and a final byte (see ByteRun::AddCounted).
+int CountedLength(int n) { return 3 + (n > 1 ? DigitCount(n) : 0); }
 
 // The last column after `column` up to which every cell shows, or may be written as,
-// the same glyph in the current pen, ending on a cell that needs drawing; or `column`.
-int RunEnd(const Painter& p, int row, int column, const Glyph& g, const Pen& pen) {
+// a blank on the pen's background, ending on a cell that needs drawing; or `column`.
+int BlankRunEnd(const Painter& p, int row, int column, const Pen& pen) {
   int last = column;
   for (int next = column + 1; next < ScreenColumns; ++next) {
     const Cell& want = p.screen.cells[row][next];
-    if (!(want.marks & MarkTouched)) break;
-    const Glyph& other = DesiredGlyph(p, row, next);
-    if (other.sameAs != g.sameAs) break;
-    if (!ShowsAs(pen, PenOf(want), g.blank)) break;
+    if (!(want.marks & MarkTouched) || !DesiredGlyph(p, row, next).blank) break;
+    if (!ShowsAs(pen, PenOf(want), true)) break;
     if (NeedsDraw(p, row, next)) last = next;
   }
   return last;
@@ -73,16 +74,13 @@ int RunEnd(const Painter& p, int row, int column, const Glyph& g, const Pen& pen
 // -1 when the blanks are better written.
 int EraseRun(Painter& p, int row, int column) {
   const Pen wantPen = PenOf(p.screen.cells[row][column]);
-  const int last = RunEnd(p, row, column, DesiredGlyph(p, row, column), wantPen);
+  const int last = BlankRunEnd(p, row, column, wantPen);
   const int n = last - column + 1;
   const int next = NextToDraw(p, row, last + 1);
   ByteRun colour;
   AppendPenChange(colour, CurrentPen(p), wantPen, true);
-  const int erase = colour.length + RepeatLength(n) + (next >= 0 ? MoveCost(p, true, column, row, next, row) : 0);
-  const int rest = n - 1;
-  const int restBytes = rest == 0 ? 0 : p.profile.repeatCharacter && RepeatLength(rest) < rest ? RepeatLength(rest) : rest;
-  const int write =
-      colour.length + 1 + restBytes + (next >= 0 ? MoveCost(p, last + 1 < ScreenColumns, last + 1, row, next, row) : 0);
+  const int erase = colour.length + CountedLength(n) + (next >= 0 ? MoveCost(p, true, column, row, next, row) : 0);
+  const int write = colour.length + n + (next >= 0 ? MoveCost(p, last + 1 < ScreenColumns, last + 1, row, next, row) : 0);
   if (erase >= write) return -1;
   PrepareToDraw(p);
   SetPen(p, wantPen, true);
@@ -129,18 +127,5 @@ int DrawRun(Painter& p, int row, int column) {
     if (after >= 0) return after;
   }
   DrawCell(p, row, column);
-  if (!p.profile.repeatCharacter || column + 1 >= ScreenColumns) return column + 1;
-  int last = RunEnd(p, row, column, g, p.view.pen);
-  // Some terminals (libvterm among them) take a repeat that ends next to the last
-  // column for one that wrote it, and wrap the next character: the cell before the
-  // last column is written plainly instead.
-  if (last == ScreenColumns - 2) --last;
-  const int n = last - column;
-  if (n == 0 || n * g.length <= RepeatLength(n)) return column + 1;
-  ByteRun sequence;
-  sequence.AddCounted(n, 'b');
-  Emit(p, sequence);
-  for (int i = column + 1; i <= last; ++i) Remember(p, row, i, g.sameAs);
-  Advance(p, n);
-  return last + 1;
+  return column + 1;
 }

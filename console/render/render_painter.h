@@ -36,6 +36,6 @@ void MoveCursor(Painter& p, int column, int row);
 // The bytes the shortest move would take, from a cursor at `from` (fromKnown false: unknown).
 int MoveCost(const Painter& p, bool fromKnown, int fromColumn, int fromRow, int column, int row);
 
-// Draws the cell under the cursor and, where shorter, the run that starts there (REP,
-// ECH).  Returns the column after the last cell brought up to date.
+// Draws the cell under the cursor or, where shorter, erases the run of blanks that
+// starts there (ECH).  Returns the column after the last cell brought up to date.
 int DrawRun(Painter& p, int row, int column);

@@ -53,6 +53,16 @@ void ShowCursorShape(Painter& p) {
   }
 }
 
+// Every cell is blank in the colours of the last clear.
+bool JustCleared(const ScreenCopy& s) {
+  if (s.clearCount == 0) return false;
+  const Cell blank{32, s.clearAttribute, static_cast<uint8_t>(s.clearMarks | MarkTouched)};
+  for (const auto& row : s.cells)
+    for (const Cell& cell : row)
+      if (cell != blank) return false;
+  return true;
+}
+
 }  // namespace
 
 void Append(OutputBuffer& out, const char* bytes, int length) {
@@ -118,6 +128,21 @@ void RenderFrame(const ScreenCopy& screen, TerminalView& view, const TerminalPro
   // Before the program draws anything the cursor stays where the shell left it.
   if (drawn) MoveCursor(p, screen.cursorColumn - 1, screen.cursorRow - 1);
   if (screen.cursorShapeSet && !hidden) ShowCursorShape(p);
+}
+
+void RenderLastFrame(const ScreenCopy& screen, TerminalView& view, const TerminalProfile& profile, OutputBuffer& out) {
+  constexpr uint8_t own = MarkOwnForeground | MarkOwnBackground;
+  if (!JustCleared(screen) || screen.clearMarks == own) {
+    RenderFrame(screen, view, profile, out);
+    return;
+  }
+  ScreenCopy givenBack = screen;
+  givenBack.clearAttribute = 7;
+  givenBack.clearMarks = own;
+  for (auto& row : givenBack.cells)
+    for (Cell& cell : row) cell = {32, 7, static_cast<uint8_t>(own | MarkTouched)};
+  if (view.clearCount == screen.clearCount) ++givenBack.clearCount;  // that clear went out in its colours
+  RenderFrame(givenBack, view, profile, out);
 }
 
 void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {

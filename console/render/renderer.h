@@ -49,6 +49,10 @@ void ResetTerminalView(TerminalView& view);
 void ForgetTerminalView(TerminalView& view);
 // Appends what brings the terminal to the screen copy (nothing when nothing changed).
 void RenderFrame(const ScreenCopy& screen, TerminalView& view, const TerminalProfile& profile, OutputBuffer& out);
+// The same for the frame the program ends with, but for one thing: a screen it has just
+// cleared, with nothing drawn since, is cleared in the terminal's own colours.  A last
+// clear gives the screen back, and a light terminal is not left painted black.
+void RenderLastFrame(const ScreenCopy& screen, TerminalView& view, const TerminalProfile& profile, OutputBuffer& out);
 // Appends the bell for a tone of that pitch (0: the plain bell of code 7).
 void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out);
 // Appends what restores the terminal's own state: colours reset, line drawing off,

@@ -120,6 +120,15 @@ void Flush(const ScreenCopy& screen) {
   SendFrame(screen, -1);
 }
 
+// The program's last frame, in one write: a screen just cleared is given back cleared
+// in the terminal's own colours.
+void SendLastFrame(const ScreenCopy& screen) {
+  if (TooSmall) return;
+  Output.length = 0;
+  RenderLastFrame(screen, View, Profile, Output);
+  Send(Output);
+}
+
 // Bytes read from the terminal that the decoder's queue had no room for yet: a paste or
 // a flood of keys is taken in large reads and fed as the program takes its keys.
 uint8_t Unread[256];
@@ -220,7 +229,8 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
 }
 
 [[noreturn]] void End(const ScreenCopy& screen, int status, const char* report) {
-  Flush(screen);
+  if (SignalsNoted()) ServiceSignals();
+  SendLastFrame(screen);
   if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
   Ended = true;
   RestoreTerminal();

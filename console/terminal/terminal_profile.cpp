@@ -8,21 +8,18 @@ namespace {
 constexpr const char* Cp437Terminals[] = {"ansi", "pcansi", "ansi-bbs", "syncterm", "scoansi", "cons25"};
 
 // What a terminal honours, by name.  A name ending in '*' covers every name that starts
-// with the rest.  Anything not listed gets the safe path: blanks drawn, no ECH, no REP.
-// tmux repeats only an ASCII character with REP (a box line would come out as one
-// corner and one dash), so it gets none.
+// with the rest.  Anything not listed gets the safe path: blanks drawn, no ECH.
 struct TerminalKind {
   const char* name;
   bool eraseInBackground;
   bool eraseCharacters;
-  bool repeatCharacter;
 };
 constexpr TerminalKind TerminalKinds[] = {
-    {"xterm*", true, true, true},     {"tmux*", true, true, false},      {"linux", true, true, false},
-    {"rxvt*", true, true, false},     {"putty*", true, true, false},    {"vte*", true, true, false},
-    {"gnome*", true, true, false},    {"konsole*", true, true, false},  {"alacritty*", true, true, false},
-    {"kitty*", true, true, false},    {"foot*", true, true, false},     {"st", true, true, false},
-    {"st-*", true, true, false},      {"syncterm", true, true, false},  {"cons25", true, false, false},
+    {"xterm*", true, true},     {"tmux*", true, true},      {"linux", true, true},
+    {"rxvt*", true, true},     {"putty*", true, true},    {"vte*", true, true},
+    {"gnome*", true, true},    {"konsole*", true, true},  {"alacritty*", true, true},
+    {"kitty*", true, true},    {"foot*", true, true},     {"st", true, true},
+    {"st-*", true, true},      {"syncterm", true, true},  {"cons25", true, false},
 };
 
 bool TermNameMatches(const char* pattern, const char* term) {
@@ -55,7 +52,6 @@ TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale) {
     if (!TermNameMatches(kind.name, term)) continue;
     profile.eraseInBackground = kind.eraseInBackground;
     profile.eraseCharacters = kind.eraseCharacters;
-    profile.repeatCharacter = kind.repeatCharacter;
     break;
   }
   profile.linuxConsole = linuxConsole;

@@ -13,7 +13,6 @@ struct TerminalProfile {
   OutputCharset charset = OutputCharset::Utf8;
   bool eraseInBackground = false;  // clears and erases show the colour set (bce)
   bool eraseCharacters = false;    // ECH is honoured (CSI n X)
-  bool repeatCharacter = false;    // REP is honoured (CSI n b)
   bool linuxConsole = false;       // no DECSCUSR; bell pitch and length sequences
 };
 

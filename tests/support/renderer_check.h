@@ -23,7 +23,8 @@
 //  10 a resize: others write (seed byte, 0 none), the renderer forgets the terminal, a flush
 //  11 Tone(byte * 16)
 // At the end: a flush.  Every flush is checked as it happens (also the one before each
-// bell): the terminal shows the console's copy, no forbidden byte went out, the buffer
+// bell): the terminal shows the console's copy, no forbidden byte went out (nor the
+// repeat control, CSI n b, whatever the terminal), the buffer
 // never filled, the terminal never scrolled, and a frame with nothing changed sends nothing.
 //
 // Returns an empty string when every rule held, else which one broke and where.

@@ -73,6 +73,7 @@ bool CleanUtf8(const std::string& bytes) {
 
 void Send(const OutputBuffer& out) {
   std::string bytes(out.bytes, static_cast<size_t>(out.length));
+  Current->repeatSent = Current->repeatSent || HasRepeatControl(bytes);
   if (Current->profile.charset == OutputCharset::Cp437) {
     // A code page 437 terminal shows each high byte as its glyph.
     std::string shown;
@@ -272,6 +273,7 @@ std::string VtermMismatch(const VtermRig& rig) {
   if (rig.highByteSent) return "a byte from 128 up went to a 7-bit terminal";
   if (rig.controlCodeSent) return "a character from 128 to 159, or broken UTF-8, went to a UTF-8 terminal";
   if (rig.bufferFilled) return "a frame found the output buffer full and lost bytes";
+  if (rig.repeatSent) return "the repeat control (CSI n b) was sent, in frame " + PrintableBytes(rig.lastFrame);
   return CursorMismatch(rig);
 }
 
@@ -281,6 +283,16 @@ std::string IdleFrameMismatch(VtermRig& rig) {
   if (rig.out.length == 0) return {};
   return "with nothing changed the frame was " +
          PrintableBytes(std::string(rig.out.bytes, static_cast<size_t>(rig.out.length)));
+}
+
+bool HasRepeatControl(const std::string& bytes) {
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    size_t end = i + 2;
+    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3F) ++end;  // parameters
+    if (end < bytes.size() && bytes[end] == 'b') return true;
+  }
+  return false;
 }
 
 std::string PrintableBytes(const std::string& bytes) {

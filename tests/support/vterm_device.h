@@ -30,6 +30,7 @@ struct VtermRig {
   bool highByteSent = false;     // a byte from 128 up, from a 7-bit character set
   bool controlCodeSent = false;  // a character 128-159 (a C1 control) in UTF-8 output, or broken UTF-8
   bool bufferFilled = false;     // a frame found no room in the buffer: bytes were dropped
+  bool repeatSent = false;       // the repeat control (CSI n b), which many terminals lack
   std::vector<SeenCell> before;  // what the terminal showed where the program never drew
   int scrolledBefore = 0;        // lines that others' writing scrolled
   // Cells the program drew at some flush: once the console's own scroll moves an
@@ -58,11 +59,15 @@ void FlushToVterm(const ScreenCopy& screen);
 void ScribbleOnVterm(VtermRig& rig, std::mt19937& random);
 
 // Empty when the terminal shows the console's copy (see above) and no frame so far sent
-// a byte it must not or filled the buffer; else what differs, where, and the last frame.
+// a byte or a control it must not or filled the buffer; else what differs, where, and the
+// last frame.
 std::string VtermMismatch(const VtermRig& rig);
 
 // Renders once more with nothing changed: empty when nothing is sent, else the bytes.
 std::string IdleFrameMismatch(VtermRig& rig);
+
+// Whether the bytes hold the repeat control, REP (ESC [ n b).
+bool HasRepeatControl(const std::string& bytes);
 
 // Bytes with escapes and controls spelled out, for messages.
 std::string PrintableBytes(const std::string& bytes);
