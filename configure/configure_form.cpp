@@ -2,12 +2,6 @@
 
 #include "console.h"
 
-constexpr FieldSpec FieldTable[FieldCount] = {
-    {"Sysops Name                          : ", 6, 39, 'N', ""},
-    {"BBS Name                             : ", 7, 39, 'N', ""},
-    {"Path And Name To Dorinfo1.Def        : ", 8, 39, 'U', ""},
-};
-
 namespace {
 
 constexpr int ValueWidth = BoxEdgeColumn - ValueColumn;

@@ -14,7 +14,11 @@ struct FieldSpec {
 };
 
 // The fields, in the order of their values (field 0 is the first).
-extern const FieldSpec FieldTable[FieldCount];
+inline constexpr FieldSpec FieldTable[FieldCount] = {
+    {"Sysops Name                          : ", 6, 39, 'N', ""},
+    {"BBS Name                             : ", 7, 39, 'N', ""},
+    {"Path And Name To Dorinfo1.Def        : ", 8, 39, 'U', ""},
+};
 
 // The value area: columns 41 to 79 of a field's row; column 80 is the box's edge.
 constexpr uint8_t ValueColumn = 41;

@@ -1,8 +1,13 @@
+#include "configure_options.h"
 #include "configure_program.h"
 #include "console.h"
+#include "program_name.h"
 #include "terminal/terminal_device.h"
 
-int main() {
-  OpenConsole(OpenTerminalDevice("configure"));
+int main(int argc, char** argv) {
+  SetProgramName(argv[0], "configure");
+  const ConfigureRequest request = ReadConfigureOptions(argc, argv);
+  if (request.WithoutForm()) RunWithoutForm(request);
+  OpenConsole(OpenTerminalDevice(ProgramName()));
   RunConfigure();
 }

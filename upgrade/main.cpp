@@ -1,8 +1,12 @@
 #include "console.h"
+#include "program_name.h"
 #include "terminal/terminal_device.h"
+#include "upgrade_options.h"
 #include "upgrade_program.h"
 
-int main() {
-  OpenConsole(OpenTerminalDevice("upgrade"));
+int main(int argc, char** argv) {
+  SetProgramName(argv[0], "upgrade");
+  if (ReadUpgradeOptions(argc, argv)) RunUpgradeAnswered();
+  OpenConsole(OpenTerminalDevice(ProgramName()));
   RunUpgrade();
 }

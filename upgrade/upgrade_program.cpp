@@ -4,6 +4,7 @@
 #include "data_file_sites.h"
 #include "files/file_system.h"
 #include "helpers.h"
+#include "no_terminal.h"
 #include "yes_no_question.h"
 
 namespace {
@@ -31,5 +32,11 @@ void RunUpgrade() {
   if (FileExists(DataFileName)) EraseDataFile();
   PutLine("");
   PutLine("Done ...");
+  EndProgram(0);
+}
+
+void RunUpgradeAnswered() {
+  OpenConsole(NoTerminalDevice());
+  if (FileExists(DataFileName)) EraseDataFile();
   EndProgram(0);
 }

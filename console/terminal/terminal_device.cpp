@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "keys/key_decoder.h"
+#include "locale_text.h"
 #include "render/renderer.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_profile.h"
@@ -243,14 +244,6 @@ void RestoreAtExit() {
   if (Ended) return;
   Ended = true;
   RestoreTerminal();
-}
-
-bool LocaleIsUtf8() {
-  if (std::setlocale(LC_ALL, "") == nullptr) return false;
-  const char* codeset = nl_langinfo(CODESET);
-  const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  std::setlocale(LC_ALL, "C");  // the rest of the program works on bytes, whatever the locale
-  return utf8;
 }
 
 const ConsoleDevice TerminalDevice = {

@@ -1,0 +1,130 @@
+#include "configure_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "command_line.h"
+#include "configure_form.h"
+#include "console.h"
+#include "helpers.h"
+#include "locale_text.h"
+#include "no_terminal.h"
+
+namespace {
+
+enum Option { Get, Set };
+constexpr OptionSpec Options[] = {
+    {0, "get", true, Get},
+    {0, "set", true, Set},
+};
+
+// The fields' names on the command line, in the order of FieldTable.
+constexpr const char* FieldNames[FieldCount] = {"sysop", "bbs", "dorinfo"};
+
+constexpr const char* Synopsis = "[OPTION]...";
+constexpr const char* Help =
+    "Keeps tarnwick.cfg, the configuration of the Varnholt door game: with no option, a\n"
+    "full-screen form to edit it; with --get or --set, one value read or stored without it.\n"
+    "\n"
+    "  -C, --directory=DIR    work in DIR instead of the current directory\n"
+    "      --get=FIELD        print the value of FIELD, one line\n"
+    "      --set=FIELD=VALUE  store VALUE as FIELD (may be given again for other fields),\n"
+    "                         as the form would: at most 39 characters, no control\n"
+    "                         character, blanks at the end dropped, dorinfo in upper\n"
+    "                         case; a missing tarnwick.cfg is made with the defaults first\n"
+    "      --help             show this help and end\n"
+    "      --version          show the version and end\n"
+    "\n"
+    "FIELD is sysop (the sysop's name), bbs (the BBS name) or dorinfo (the path and name\n"
+    "of the door information file).  Exit status: 0 when done, 64 for a command line that\n"
+    "cannot be taken (nothing is touched then), or the error number after a run-time error\n"
+    "report.\n";
+
+// --set applies the case modes only: a field of digits or with an allowed set would need
+// its rule here too.
+constexpr bool OnlyCaseModes() {
+  for (const FieldSpec& field : FieldTable)
+    if ((field.mode != 'N' && field.mode != 'U' && field.mode != 'L') || !field.allowed.empty()) return false;
+  return true;
+}
+static_assert(OnlyCaseModes());
+
+int FieldNamed(const char* name, size_t length) {
+  for (int k = 0; k < FieldCount; ++k)
+    if (std::strlen(FieldNames[k]) == length && std::strncmp(FieldNames[k], name, length) == 0) return k;
+  RefuseCommandLine("unknown field '%.*s' (it is sysop, bbs or dorinfo)", static_cast<int>(length), name);
+}
+
+// The value as the form's editor would have taken it, typed into the field: no control
+// character (the editor would store one, but a value holding one is no name or path; Ctrl+Z
+// would cut the file short), no more characters than the field takes, the field's case,
+// and the blanks at the end dropped as every edit drops them.
+ShortString ValueForField(int field, const char* text, bool utf8) {
+  const char* name = FieldNames[field];
+  const CodesFromLocale given = FromLocaleText(text, utf8);
+  if (given.fault == LocaleTextFault::NotACharacter)
+    RefuseCommandLine("--set %s: the value holds bytes that are not a character%s", name,
+                      utf8 ? "" : " (outside a UTF-8 locale only ASCII is taken)");
+  if (given.fault == LocaleTextFault::OutsideCodePage)
+    RefuseCommandLine("--set %s: the value holds a character that code page 437 does not have", name);
+  const FieldSpec& spec = FieldTable[field];
+  ShortString value;
+  for (int i = 0; i < given.codes.length; ++i) {
+    uint8_t c = given.codes[i];
+    if (c == 26) RefuseCommandLine("--set %s: the value holds Ctrl+Z", name);
+    if (c < 32 || c == 127) RefuseCommandLine("--set %s: the value holds a control character (code %d)", name, c);
+    if (UpperCase(spec.mode) == 'U') c = UpperCase(c);
+    if (UpperCase(spec.mode) == 'L') c = LowerCase(c);
+    value.Append(c);
+  }
+  if (given.count > spec.maxLength)
+    RefuseCommandLine("--set %s: the value has %d characters, more than the %d the field takes", name, given.count,
+                      spec.maxLength);
+  return TrimTrailingBlanks(value);
+}
+
+}  // namespace
+
+bool ConfigureRequest::AnySet() const {
+  for (bool given : set)
+    if (given) return true;
+  return false;
+}
+
+ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
+  ConfigureRequest request;
+  CommandLine line{argc, argv, Options, Synopsis, Help};
+  GivenOption option;
+  bool localeKnown = false;
+  while (NextOption(line, option)) {
+    if (!localeKnown) request.utf8 = LocaleIsUtf8(), localeKnown = true;
+    if (option.id == Get) {
+      if (request.get >= 0) RefuseCommandLine("--get may be given once only");
+      request.get = FieldNamed(option.value, std::strlen(option.value));
+      continue;
+    }
+    const char* equals = std::strchr(option.value, '=');
+    if (equals == nullptr) RefuseCommandLine("--set '%s': give it as FIELD=VALUE", option.value);
+    const int field = FieldNamed(option.value, static_cast<size_t>(equals - option.value));
+    request.values[field] = ValueForField(field, equals + 1, request.utf8);
+    request.set[field] = true;
+  }
+  return request;
+}
+
+void RunWithoutForm(const ConfigureRequest& request) {
+  OpenConsole(NoTerminalDevice());
+  if (request.AnySet()) {
+    if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
+    FieldValues values = LoadConfiguration();
+    for (int k = 0; k < FieldCount; ++k)
+      if (request.set[k]) values[k] = request.values[k];
+    SaveConfiguration(values);
+  }
+  if (request.get >= 0) {
+    const LocaleText shown = ToLocaleText(LoadConfiguration()[request.get], request.utf8);
+    std::fwrite(shown.bytes, 1, static_cast<size_t>(shown.length), stdout);
+    std::fputc('\n', stdout);
+  }
+  EndProgram(0);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// configure's command line: the form, or values printed and stored without it.
+#include "config_file.h"
+
+struct ConfigureRequest {
+  bool set[FieldCount] = {};  // --set gave this field a value
+  FieldValues values;         // those values, by the form's rules
+  int get = -1;               // --get: the field to print, -1 for none
+  bool utf8 = false;          // the locale's character set, for the values given and shown
+  bool AnySet() const;
+  bool WithoutForm() const { return AnySet() || get >= 0; }
+};
+
+// Reads the whole command line before anything else is done; what cannot be taken ends
+// the program with status 64, and --help and --version end it with 0.
+ConfigureRequest ReadConfigureOptions(int argc, char** argv);
+
+// The values given by --set stored (the file made with the defaults first when it is
+// missing), then the value asked for by --get printed on standard output; status 0.
+[[noreturn]] void RunWithoutForm(const ConfigureRequest& request);

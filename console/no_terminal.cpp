@@ -1,0 +1,39 @@
+#include "no_terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "program_name.h"
+
+namespace {
+
+void ShowNothing(const ScreenCopy&) {}
+// Such a run never waits for a key; if it ever did, there is no terminal to read one from.
+int NoKey(const ScreenCopy&) {
+  std::fprintf(stderr, "%s: no terminal to read keys from\n", ProgramName());
+  std::exit(1);
+}
+bool NoBreak() { return false; }
+void NoTypeAhead() {}
+void NoBreakChecking(bool) {}
+void NoTone(const ScreenCopy&, int) {}
+void NoPause(const ScreenCopy&, int) {}
+[[noreturn]] void End(const ScreenCopy&, int status, const char* report) {
+  if (report != nullptr) std::fputs(report, stdout);
+  std::exit(status);
+}
+
+const ConsoleDevice Device = {
+    .flush = ShowNothing,
+    .readKey = NoKey,
+    .takeBreak = NoBreak,
+    .discardTypeAhead = NoTypeAhead,
+    .setBreakChecking = NoBreakChecking,
+    .tone = NoTone,
+    .pause = NoPause,
+    .end = End,
+};
+
+}  // namespace
+
+const ConsoleDevice* NoTerminalDevice() { return &Device; }
