@@ -3,7 +3,8 @@
 #   lib/varnholt/configure, lib/varnholt/upgrade       the programs
 #   bin/varnholt-configure, bin/varnholt-upgrade       relative symbolic links to them
 #   share/man/man1/varnholt-configure.1(.gz), ...      their manual pages
-# The programs take no arguments and read no environment, so a link is all a command needs;
+#   share/bash-completion/completions/varnholt-configure, ...   completion of their options
+# A program knows the name it was run as from argv[0], so a link is all a command needs;
 # relative links keep a moved or staged (DESTDIR, package) tree working.
 include(GNUInstallDirs)
 
@@ -56,3 +57,10 @@ foreach(page varnholt-configure.1 varnholt-upgrade.1)
 endforeach()
 add_custom_target(manual_pages ALL DEPENDS ${manual_files})
 install(FILES ${manual_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Completion of the options, where bash-completion looks for a command's own file when the
+# command is first completed: one file for both commands, installed under each name.
+foreach(program configure upgrade)
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/varnholt.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME varnholt-${program})
+endforeach()

@@ -23,6 +23,8 @@ expected_tree() {
     lib lib/varnholt lib/varnholt/configure lib/varnholt/upgrade \
     share share/man share/man/man1 \
     "share/man/man1/varnholt-configure.1$page_suffix" "share/man/man1/varnholt-upgrade.1$page_suffix" \
+    share/bash-completion share/bash-completion/completions \
+    share/bash-completion/completions/varnholt-configure share/bash-completion/completions/varnholt-upgrade \
     "$@" | sort
 }
 
@@ -116,10 +118,56 @@ check_manual_pages() {
   local pages=$prefix/share/man/man1
   check_manual_page "$pages/varnholt-configure.1$suffix" varnholt-configure \
     'Do you wish to Save & Exit? (Y/N) ->' 'Runtime error NNN at XXXX:YYYY.' '.tarnwick.cfg.XXXXXX' \
-    'Ctrl+L' 'Ctrl+\' '39 characters' 'CR LF' 'upper case' 'varnholt-upgrade(1)'
+    'Ctrl+L' 'Ctrl+\' '39 characters' 'CR LF' 'upper case' 'varnholt-upgrade(1)' \
+    '-C dir, --directory=dir' '--get field' '--set field=value' 'status 64'
   check_manual_page "$pages/varnholt-upgrade.1$suffix" varnholt-upgrade \
     'Continue? (Y/N)' 'Done ...' 'Aborted ...' 'Runtime error NNN at XXXX:YYYY.' 'status 255' \
-    'varnholt-configure(1)'
+    'varnholt-configure(1)' '-C dir, --directory=dir' '-y, --yes' 'status 64'
+}
+
+# What bash offers for a command line typed up to its end (a trailing blank: a new word), through
+# the installed completion file as bash-completion loads it, in the directory given.
+completions_for() {
+  local file=$1 directory=$2 line=$3
+  (cd "$directory" && bash --norc -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    compopt() { :; }  # only a completion bash itself runs may set its options
+    COMP_LINE=$2 COMP_POINT=${#2}
+    read -ra COMP_WORDS <<<"$COMP_LINE"
+    [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    function=$(complete -p "${COMP_WORDS[0]}") function=${function#*-F } function=${function%% *}
+    "$function"
+    echo "${COMPREPLY[*]}"' _ "$file" "$line")
+}
+
+check_completions() {
+  local prefix=$1
+  local completions=$prefix/share/bash-completion/completions
+  if [[ ! -r /usr/share/bash-completion/bash_completion ]]; then
+    echo "note: bash-completion is not installed; the completion files had the layout check only" >&2
+    return
+  fi
+  local scratch
+  scratch=$(mktemp -d)
+  mkdir "$scratch/game"
+  local command line expected got
+  while IFS='|' read -r command line expected; do
+    got=$(completions_for "$completions/$command" "$scratch" "$line" 2>&1)
+    [[ $got == "$expected" ]] || fail "completing '$line' offers '$got', not '$expected'"
+  done <<'LINES'
+varnholt-configure|varnholt-configure --|--directory= --get= --set= --help --version
+varnholt-configure|varnholt-configure --get |sysop bbs dorinfo
+varnholt-configure|varnholt-configure --set b|bbs=
+varnholt-configure|varnholt-configure -C |game
+varnholt-configure|varnholt-configure --directory g|game
+varnholt-upgrade|varnholt-upgrade -|-C --directory= -y --yes --help --version
+varnholt-upgrade|varnholt-upgrade --y|--yes
+varnholt-upgrade|varnholt-upgrade -C |game
+LINES
+  rm -rf "$scratch"
 }
 
 # What a run could change in a directory: its entries with their sizes and times, and its own time.

@@ -19,6 +19,7 @@ fi
 check_tree "$prefix"
 check_programs_and_commands "$prefix"
 check_manual_pages "$prefix"
+check_completions "$prefix"
 check_commands_refuse_without_terminal "$prefix"
 
 # man finds each page by the command's name once the prefix's pages are on its path.
