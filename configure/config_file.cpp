@@ -77,6 +77,8 @@ void WriteDefaultConfiguration() {
 
 FieldValues LoadConfiguration() {
   FieldValues values;
+  // What saves killed before their end left behind goes first (never an error).
+  RemoveUnfinishedSaves(ConfigurationFileName);
   TextReader reader;
   CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), LoadOpen);
   for (ShortString& value : values) value = ReadValue(reader);

@@ -4,6 +4,8 @@
 // status, and nothing on disk is lost or left half-written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -30,6 +32,7 @@ const std::string DataContent = "old game data";
 enum class Flow {
   ConfigureNoFile,  // no tarnwick.cfg: the defaults are written, read back, edited, saved
   ConfigureOld,     // an existing tarnwick.cfg read, edited, saved
+  ConfigureLinked,  // the same with a second hard link to it, so that it is saved in place
   Upgrade,          // baseball.dat present, the answer y
 };
 
@@ -39,7 +42,7 @@ enum class OnDisk {
   Defaults,        // tarnwick.cfg with the three defaults only
   Old,             // everything exactly as before the run
   DefaultsEdited,  // the save of the edited defaults happened
-  OldEdited,       // the save of the edited old file happened
+  OldEdited,       // the save of the edited old file happened (under every name it has)
 };
 
 // Where the run was when it stopped, as the screen shows it.
@@ -68,8 +71,10 @@ void TypeEditAndSave() { TypeKeys({0, KeyDown, 0, KeyDown, KeyEnter, 'x', KeyEnt
 // from the umask, so the outcomes with the defaults are checked by content).
 DirectorySnapshot Expected(OnDisk disk, const DirectorySnapshot& before) {
   if (disk == OnDisk::Old) return before;
-  if (disk == OnDisk::OldEdited) return {{"tarnwick.cfg", EntrySnapshot{'f', 0640, OldEditedText}}};
-  return {};
+  if (disk != OnDisk::OldEdited) return {};
+  DirectorySnapshot edited = before;
+  for (auto& [name, entry] : edited) entry.content = OldEditedText;
+  return edited;
 }
 
 class FileFaults : public testing::TestWithParam<FaultCase> {
@@ -84,7 +89,10 @@ class FileFaults : public testing::TestWithParam<FaultCase> {
 TEST_P(FileFaults, ReportStatusAndNothingLost) {
   const FaultCase& c = GetParam();
   ScratchDirectory scratch;
-  if (c.flow == Flow::ConfigureOld) WriteBytes("tarnwick.cfg", OldContent, 0640);
+  if (c.flow == Flow::ConfigureOld || c.flow == Flow::ConfigureLinked) WriteBytes("tarnwick.cfg", OldContent, 0640);
+  if (c.flow == Flow::ConfigureLinked) {
+    ASSERT_EQ(link("tarnwick.cfg", "other.cfg"), 0);
+  }
   if (c.flow == Flow::Upgrade) WriteBytes("baseball.dat", DataContent, 0644);
   const DirectorySnapshot before = SnapshotDirectory();
 
@@ -173,8 +181,11 @@ const FaultCase Cases[] = {
      DefaultsEdited, Ended},
 
     // Start-up: the file cannot be read back.  The presence test stops at the first read
-    // that finds the file.
-    {"LoadSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 2, 3, Reported, LoadOpen, Old,
+    // that finds the file; then the removal of unfinished saves finds the file and reads
+    // its directory once more (it fails silently), and then the load searches.
+    {"UnfinishedSavesSearchFailsSilently", ConfigureOld, FileStep::Search, EIO, 2, 0, Normal, LoadOpen, OldEdited,
+     Ended},
+    {"LoadSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 7, 3, Reported, LoadOpen, Old,
      BeforeForm},
     {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Old, BeforeForm},
     {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, LoadOpen, Old, BeforeForm},
@@ -189,20 +200,21 @@ const FaultCase Cases[] = {
      BeforeForm},
 
     // The save after y: the old file stays whole until the rename.
-    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 5, 3, Reported, SaveSites.create, Old,
+    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 10, 3, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveReadOnlyFileSystem", ConfigureOld, FileStep::Access, EROFS, 0, 150, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateRefused", ConfigureOld, FileStep::CreateTemp, EACCES, 0, 5, Reported, SaveSites.create, Old,
-     AtSaveQuestion},
+    // A directory that refuses the new file, while the file may be written: in place.
+    {"SaveCreateRefusedWritesInPlace", ConfigureOld, FileStep::CreateTemp, EACCES, 0, 0, Normal, SaveSites.create,
+     OldEdited, Ended},
     {"SaveCreateDiskFull", ConfigureOld, FileStep::CreateTemp, ENOSPC, 0, 101, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveCreateWriteProtected", ConfigureOld, FileStep::CreateTemp, EROFS, 0, 150, Reported, SaveSites.create, Old,
      AtSaveQuestion},
-    {"SaveCreateOverDefaults", ConfigureNoFile, FileStep::CreateTemp, EACCES, 1, 5, Reported, SaveSites.create,
-     Defaults, AtSaveQuestion},
+    {"SaveCreateOverDefaultsDiskFull", ConfigureNoFile, FileStep::CreateTemp, ENOSPC, 1, 101, Reported,
+     SaveSites.create, Defaults, AtSaveQuestion},
     {"SaveFchmodRefused", ConfigureOld, FileStep::Fchmod, EPERM, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveFirstWriteDiskFull", ConfigureOld, FileStep::Write, ENOSPC, 0, 101, Reported, SaveSites.write, Old,
@@ -236,6 +248,19 @@ const FaultCase Cases[] = {
      SaveSites.close, OldEdited, AtSaveQuestion},
     {"SaveOverDefaultsDirectoryFlushFault", ConfigureNoFile, FileStep::DirFsync, EIO, 1, 160, Reported,
      SaveSites.close, DefaultsEdited, AtSaveQuestion},
+
+    // Written in place (the file has two names): a failure after the write leaves the new
+    // content, one before it the old.
+    {"InPlaceWriteDiskFull", ConfigureLinked, FileStep::Write, ENOSPC, 0, 101, Reported, SaveSites.close, Old,
+     AtSaveQuestion},
+    {"InPlaceTruncateFault", ConfigureLinked, FileStep::Truncate, EIO, 0, 160, Reported, SaveSites.close, OldEdited,
+     AtSaveQuestion},
+    {"InPlaceFsyncFault", ConfigureLinked, FileStep::Fsync, EIO, 0, 160, Reported, SaveSites.close, OldEdited,
+     AtSaveQuestion},
+    {"InPlaceCloseFault", ConfigureLinked, FileStep::Close, EIO, 1, 160, Reported, SaveSites.close, OldEdited,
+     AtSaveQuestion},
+    // No rename on that way: a failing one is never met.
+    {"InPlaceSaved", ConfigureLinked, FileStep::Rename, EIO, 0, 0, Normal, SaveSites.close, OldEdited, Ended},
 
     // The upgrade's erase after y: baseball.dat stays when any step fails.
     {"UpgradeOpenRefused", Upgrade, FileStep::Open, EACCES, 0, 5, Reported, DataFileOpen, Old,

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "files/file_steps.h"
+#include "files/link_rule.h"
 #include "helpers.h"
 
 namespace {
@@ -23,11 +24,14 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-EntryKind KindOf(int directory, const dirent64& entry) {
-  if (entry.d_type == DT_REG) return EntryKind::Ordinary;
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return EntryKind::Other;
+EntryKind KindOf(int directory, const char* name, uint8_t type) {
+  if (type == DT_REG) return EntryKind::Ordinary;
+  if (type != DT_LNK && type != DT_UNKNOWN) return EntryKind::Other;
   struct stat status;
-  if (StepStat(directory, entry.d_name, status, true) != 0) return EntryKind::Other;
+  if (StepStat(directory, name, status, false) != 0) return EntryKind::Other;
+  // A link that may not be followed is a file that may not be opened: never looked through.
+  if (S_ISLNK(status.st_mode) && !LinkMayBeFollowed(directory, status)) return EntryKind::Ordinary;
+  if (!S_ISREG(status.st_mode) && StepStat(directory, name, status, true) != 0) return EntryKind::Other;
   return S_ISREG(status.st_mode) ? EntryKind::Ordinary : EntryKind::Other;
 }
 
@@ -82,8 +86,9 @@ int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent
   return error == ENOENT ? ENOTDIR : error;
 }
 
-int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found) {
-  found = FoundEntry{};
+int VisitEntries(int directory, EntryVisitor visit, void* context) {
+  // From the first entry, also on a descriptor that was read before (or shares with one).
+  lseek(directory, 0, SEEK_SET);
   alignas(dirent64) char buffer[4096];
   for (;;) {
     size_t count = 0;
@@ -94,18 +99,35 @@ int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEnt
       // Entries are packed at 8-byte steps, each no longer than its record.
       std::memcpy(&entry, buffer + at, std::min(sizeof entry, count - at));
       at += entry.d_reclen;
-      const char* name = entry.d_name;
-      if (IsDotOrDotDot(name) || (wildcards && name[0] == '.')) continue;
-      if (!EntryNameMatches(pattern, name, wildcards)) continue;
-      const EntryKind kind = KindOf(directory, entry);
-      if (!Preferred(kind, name, found, pattern)) continue;
-      found.kind = kind;
-      const size_t length = std::min(std::strlen(name), static_cast<size_t>(FileNameCapacity));
-      std::memcpy(found.name, name, length);
-      found.name[length] = 0;
-      if (wildcards && kind == EntryKind::Ordinary) return 0;
+      if (IsDotOrDotDot(entry.d_name)) continue;
+      if (visit(context, entry.d_name, entry.d_type)) return 0;
     }
   }
+}
+
+int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found) {
+  found = FoundEntry{};
+  struct Search {
+    int directory;
+    const char* pattern;
+    bool wildcards;
+    FoundEntry& found;
+  } search{directory, pattern, wildcards, found};
+  return VisitEntries(
+      directory,
+      [](void* context, const char* name, uint8_t type) {
+        Search& s = *static_cast<Search*>(context);
+        if (s.wildcards && name[0] == '.') return false;
+        if (!EntryNameMatches(s.pattern, name, s.wildcards)) return false;
+        const EntryKind kind = KindOf(s.directory, name, type);
+        if (!Preferred(kind, name, s.found, s.pattern)) return false;
+        s.found.kind = kind;
+        const size_t length = std::min(std::strlen(name), static_cast<size_t>(FileNameCapacity));
+        std::memcpy(s.found.name, name, length);
+        s.found.name[length] = 0;
+        return s.wildcards && kind == EntryKind::Ordinary;
+      },
+      &search);
 }
 
 void CloseDirectory(int directory) {

@@ -6,7 +6,8 @@
 
 enum class EntryKind : uint8_t {
   None,      // nothing matches
-  Ordinary,  // a regular file, also when reached through a symbolic link
+  Ordinary,  // a regular file, also when reached through a symbolic link, or a link
+             // that may not be followed (a file that may not be opened)
   Other,     // a directory, device, FIFO, socket or dangling link
 };
 
@@ -25,6 +26,11 @@ int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent
 // and hidden entries (names beginning with '.') never match; the first ordinary file
 // found then ends the search.
 int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found);
+
+// Calls visit with each entry's name and type (a DT_ value; . and .. left out) until it
+// returns true.  A failing read of the directory ends the visit with its errno value.
+using EntryVisitor = bool (*)(void* context, const char* name, uint8_t type);
+int VisitEntries(int directory, EntryVisitor visit, void* context);
 
 // Whether a directory entry's name matches a pattern, A-Z and a-z taken as equal (and
 // with wildcards, * and ? as in SearchDirectory).

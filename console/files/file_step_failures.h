@@ -6,7 +6,7 @@
 // The steps the file routines are made of.
 enum class FileStep : uint8_t {
   Search,      // opening or reading a directory to find a name in it
-  Open,        // opening a file (for reading, or a directory a new file goes into)
+  Open,        // opening a file: to read it, or the file a save replaces
   Access,      // the read-only test of an existing file
   CreateTemp,  // creating the hidden new file
   Fchmod,      // giving the new file the old file's permission bits
@@ -17,8 +17,11 @@ enum class FileStep : uint8_t {
   DirFsync,    // flushing the directory after the rename
   Unlink,      // an erase, or the removal of an unfinished new file
   Read,
+  Chown,       // giving the new file the old file's owner and group
+  Attributes,  // copying the old file's extended attributes to the new file
+  Truncate,    // cutting a file written in place to its new length
 };
-constexpr int FileStepCount = static_cast<int>(FileStep::Read) + 1;
+constexpr int FileStepCount = static_cast<int>(FileStep::Truncate) + 1;
 
 // The next step of that kind (after `after` more of them succeed) fails with errnoValue.
 void FailFileStep(FileStep step, int errnoValue, int after = 0);

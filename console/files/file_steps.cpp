@@ -95,6 +95,16 @@ int StepFsync(FileStep step, int descriptor) {
   return ErrnoOf(Retried([&] { return fsync(descriptor); }));
 }
 
+int StepChown(int descriptor, uid_t owner, gid_t group) {
+  if (const int injected = TakeFileStepFailure(FileStep::Chown)) return injected;
+  return ErrnoOf(fchown(descriptor, owner, group));
+}
+
+int StepTruncate(int descriptor, off_t length) {
+  if (const int injected = TakeFileStepFailure(FileStep::Truncate)) return injected;
+  return ErrnoOf(Retried([&] { return ftruncate(descriptor, length); }));
+}
+
 int StepClose(int descriptor) {
   // The descriptor is released even when the close reports a failure, so an injected
   // failure still closes it.

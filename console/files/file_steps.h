@@ -18,6 +18,8 @@ int StepFchmod(int descriptor, mode_t mode);
 int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written);
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count);
 int StepFsync(FileStep step, int descriptor);
+int StepChown(int descriptor, uid_t owner, gid_t group);
+int StepTruncate(int descriptor, off_t length);
 int StepClose(int descriptor);
 int StepRename(int directory, const char* from, const char* to);
 int StepUnlink(int directory, const char* name);

@@ -1,37 +1,66 @@
 #pragma once
 // The file layer of both programs: names that ignore case, files opened for reading,
-// files created without loss (a hidden new file renamed over the old one at the close),
-// reads, writes, closes and erases.  Every routine returns the platform's error number
-// (0: success; 2 file not found, 5 access denied, 101 disk full, 150 write-protected...)
-// ready for CheckIo.  The file's names are plain C strings, relative to the current
-// directory, and only their last component ignores case.
+// files saved without loss, reads, writes, closes and erases.  Every routine returns the
+// platform's error number (0: success; 2 file not found, 5 access denied, 101 disk full,
+// 150 write-protected...) ready for CheckIo.  The file's names are plain C strings,
+// relative to the current directory, and only their last component ignores case.
+//
+// A symbolic link in a directory other users may write is followed only when it belongs
+// to the user running the program or to the directory's owner; any other link is a file
+// that may not be opened (5).  A name is resolved once, when the routine is called.
 #include <cstdint>
 
 #include "files/file_names.h"
 
+// What an open handle is for.
+enum class FileUse : uint8_t {
+  Reading,
+  NewFile,  // a hidden new file beside the old one, renamed over it at the close
+  InPlace,  // the old file itself, written over from the start at the close
+};
+
+// The most a save written in place may hold: it goes to the file in one write.
+constexpr int InPlaceCapacity = 4096;
+
 // An open file.  Plain data: a handle is closed only by CloseFile (or by a failure of
-// WriteFile or CloseFile on a created file, which removes the unfinished new file).
+// WriteFile or CloseFile on a file being saved, which removes an unfinished new file).
 struct FileHandle {
-  int descriptor = -1;
-  bool created = false;   // written to a hidden new file that the close renames
-  int directory = -1;     // the directory the new file goes into (created files)
+  int descriptor = -1;  // the file read, the new file, or the old file written in place
+  FileUse use = FileUse::Reading;
+  int directory = -1;   // the directory the new file goes into
+  int lockHolder = -1;  // holds the new file's flock until it has taken the old name
   char newName[FileNameCapacity + 1] = {};    // the hidden new file
   char finalName[FileNameCapacity + 1] = {};  // the name it takes at the close
+  int pendingLength = 0;
+  uint8_t pending[InPlaceCapacity];  // in place: the new content, until the close
 };
 
 int OpenFileForReading(FileHandle& file, const char* name);
-// A new file in place of the one the name means (which stays untouched until the
-// close).  A read-only file, or an entry that is not an ordinary file, refuses with 5.
+// Starts a save of the file the name means (a new file when nothing matches).  The
+// usual way: a hidden new file, exclusively created and under flock, given the old
+// file's permission bits, owner and group and extended attributes, renamed over it at
+// the close; the old file stays untouched until then.  In place, where that way would
+// lose something (more than one hard link; an owner, group or attribute the new file
+// cannot be given; a directory that refuses a new file): the old file is written over at
+// the close.  A read-only file, or an entry that is not an ordinary file, refuses with 5.
+// From here to the close, signals that end the process wait (a save once begun is
+// finished first).
 int CreateFile(FileHandle& file, const char* name);
 // count becomes the number of bytes read, 0 at the end of the file.
 int ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count);
 // All count bytes, or an error (101 when the disk takes only part of them).
 int WriteFile(FileHandle& file, const uint8_t* bytes, int count);
-// For a created file: flushed to disk, renamed over the old name, directory flushed.
+// For a file being saved: flushed to disk and renamed over the old name, the directory
+// flushed; or, in place, written over the old content from the start, cut to its new
+// length and flushed.
 int CloseFile(FileHandle& file);
-// A read-only file refuses with 5, as a directory does.
+// Erases the entry the name means (a link itself, never what it points to).  A
+// read-only file refuses with 5, as a directory does.
 int EraseFile(const char* name);
+
+// Removes the hidden new files that killed saves of the file the name means left beside
+// it, those whose flock can be taken (their writer is gone).  Never an error.
+void RemoveUnfinishedSaves(const char* name);
 
 // The platform's error number for an errno value; EIO depends on the direction.
 int PlatformErrorNumber(int errnoValue, bool writing);
-

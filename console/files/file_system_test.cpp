@@ -147,15 +147,21 @@ TEST_F(FileSystemTest, NothingChangesBeforeTheClose) {
   EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
 }
 
-TEST_F(FileSystemTest, HardLinksComeOutAsOne) {
-  WriteBytes("tarnwick.cfg", "old");
+TEST_F(FileSystemTest, HardLinksStayOneFile) {
+  WriteBytes("tarnwick.cfg", "old content");
   ASSERT_EQ(link("tarnwick.cfg", "other.cfg"), 0);
+  struct stat before;
+  ASSERT_EQ(stat("tarnwick.cfg", &before), 0);
   ASSERT_EQ(SaveText("tarnwick.cfg", "new"), 0);
-  struct stat info;
-  ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
-  EXPECT_EQ(info.st_nlink, 1u);
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "new");
-  EXPECT_EQ(ReadBytes("other.cfg"), "old");
+  struct stat one, other;
+  ASSERT_EQ(stat("tarnwick.cfg", &one), 0);
+  ASSERT_EQ(stat("other.cfg", &other), 0);
+  EXPECT_EQ(one.st_ino, before.st_ino);
+  EXPECT_EQ(other.st_ino, before.st_ino);
+  EXPECT_EQ(one.st_nlink, 2u);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), "new") << "cut to the new length";
+  EXPECT_EQ(ReadBytes("other.cfg"), "new");
+  EXPECT_EQ(SnapshotDirectory().size(), 2u) << Describe(SnapshotDirectory());
 }
 
 TEST_F(FileSystemTest, OwnerAndGroupKeptWhereAllowed) {
@@ -280,21 +286,29 @@ TEST_F(FileSystemTest, ReadOnlyFileIsReadButNotErasedOrReplaced) {
 }
 
 TEST_F(FileSystemTest, ADirectoryThatRefusesNewFiles) {
-  ASSERT_EQ(mkdir("locked", 0555), 0);
-  WriteBytes("locked/tarnwick.cfg", "old", 0666);
+  ASSERT_EQ(mkdir("locked", 0755), 0);
+  WriteBytes("locked/tarnwick.cfg", "old content", 0666);
+  WriteBytes("locked/keep.cfg", "kept", 0444);
   chmod("locked", 0555);
+  struct stat before;
+  ASSERT_EQ(stat("locked/tarnwick.cfg", &before), 0);
   const int result = RunWithoutOverridingCapabilities([] {
     int wrong = 0;
-    if (SaveText("locked/tarnwick.cfg", "new") != 5) wrong |= 1;
+    if (SaveText("locked/tarnwick.cfg", "new") != 0) wrong |= 1;
     if (SaveText("locked/new.cfg", "new") != 5) wrong |= 2;
     if (EraseFile("locked/tarnwick.cfg") != 5) wrong |= 4;
+    if (SaveText("locked/keep.cfg", "new") != 5) wrong |= 8;
     return wrong;
   });
   chmod("locked", 0755);
   if (result == ChildCannotDrop) GTEST_SKIP() << "cannot drop the capabilities that override permissions";
-  EXPECT_EQ(result, 0) << "1 replaced, 2 created, 4 erased";
-  EXPECT_EQ(ReadBytes("locked/tarnwick.cfg"), "old");
-  EXPECT_EQ(SnapshotDirectory("locked").size(), 1u) << Describe(SnapshotDirectory("locked"));
+  EXPECT_EQ(result, 0) << "1 not saved in place, 2 created, 4 erased, 8 a file it may not write saved";
+  EXPECT_EQ(ReadBytes("locked/tarnwick.cfg"), "new");
+  EXPECT_EQ(ReadBytes("locked/keep.cfg"), "kept");
+  struct stat after;
+  ASSERT_EQ(stat("locked/tarnwick.cfg", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(SnapshotDirectory("locked").size(), 2u) << Describe(SnapshotDirectory("locked"));
 }
 
 TEST_F(FileSystemTest, EraseOnAReadOnlyFileSystem) {

@@ -42,6 +42,8 @@ volatile sig_atomic_t AnyNoted = 0;  // a cheap look for the drawing path
 int BreakTtyFd = -1;
 int PipeRead = -1;
 int PipeWrite = -1;
+sigset_t MaskBeforeHold;  // while a save holds the ending signals
+bool Holding = false;
 
 // The crash handler runs on a stack of its own, so that a stack overflow is restored too.
 alignas(16) char CrashStack[65536];
@@ -148,6 +150,21 @@ bool TakeSignal(int sig) {
   if (!Noted[sig]) return false;
   Noted[sig] = 0;
   return true;
+}
+
+void HoldEndingSignals() {
+  if (Holding) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : EndingSignals) sigaddset(&held, sig);
+  sigaddset(&held, SIGINT);
+  Holding = sigprocmask(SIG_BLOCK, &held, &MaskBeforeHold) == 0;
+}
+
+void ReleaseEndingSignals() {
+  if (!Holding) return;
+  Holding = false;
+  sigprocmask(SIG_SETMASK, &MaskBeforeHold, nullptr);
 }
 
 void StopProcess() {

@@ -1,0 +1,206 @@
+#include "files/file_save.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/attribute_copy.h"
+#include "files/file_steps.h"
+#include "files/new_names.h"
+#include "files/resolve_name.h"
+#include "terminal/terminal_signals.h"
+
+namespace {
+
+// Tries at a fresh name when a hidden new file of that name exists already.
+constexpr int NewNameTries = 16;
+
+// Closes the hidden new file and removes it, unless it has taken the old name.
+void DropNewFile(FileHandle& file) {
+  if (file.descriptor >= 0) StepClose(file.descriptor);
+  file.descriptor = -1;
+  if (file.newName[0]) StepUnlink(file.directory, file.newName);
+  file.newName[0] = 0;
+  // Only now that it is gone may a cleanup take its lock.
+  if (file.lockHolder >= 0) close(file.lockHolder);
+  file.lockHolder = -1;
+}
+
+// Ends a save that failed or is done: nothing left open, signals acted on again.
+void EndSave(FileHandle& file) {
+  DropNewFile(file);
+  CloseDirectory(file.directory);
+  file.directory = -1;
+  ReleaseEndingSignals();
+}
+
+// The hidden new file, created exclusively and held under flock while it lives.  A name
+// that the cleanup of a configure starting meanwhile holds, or has just removed, is left
+// to it for a fresh one.
+int CreateNewFile(FileHandle& file, mode_t mode) {
+  for (int tries = 0;; ++tries) {
+    MakeNewName(file.newName, file.finalName);
+    int error = StepOpen(FileStep::CreateTemp, file.directory, file.newName,
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_NOFOLLOW, mode, file.descriptor);
+    if (!error) {
+      struct stat status;
+      const bool taken = (flock(file.descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+                         (fstat(file.descriptor, &status) == 0 && status.st_nlink == 0);
+      if (!taken) {
+        file.lockHolder = fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
+        return file.lockHolder < 0 ? errno : 0;
+      }
+      StepClose(file.descriptor);
+      file.descriptor = -1;
+      error = EEXIST;
+    }
+    if (error != EEXIST || tries == NewNameTries) {
+      file.newName[0] = 0;
+      return error;
+    }
+  }
+}
+
+// The old file, opened for writing (in place it is written over; either way its
+// attributes are read through it) and not through a link swapped in since it was found.
+int OpenOldFile(const Resolved& target, int& descriptor, struct stat& status) {
+  int error = StepOpen(FileStep::Open, target.directory, target.entry.name,
+                       O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0, descriptor);
+  if (error == ELOOP) return EACCES;
+  if (error) return error;
+  if (fstat(descriptor, &status) != 0) error = errno;
+  else if (!S_ISREG(status.st_mode)) error = EISDIR;
+  if (error) {
+    close(descriptor);
+    descriptor = -1;
+  }
+  return error;
+}
+
+// Gives the new file the old one's owner and group (the group alone where only that may
+// be set) and its extended attributes; false when any of them could not be given.
+bool GiveWhatTheOldFileCarries(int newFile, int oldFile, const struct stat& old) {
+  if (StepChown(newFile, old.st_uid, old.st_gid) == EPERM) StepChown(newFile, static_cast<uid_t>(-1), old.st_gid);
+  struct stat given;
+  if (fstat(newFile, &given) != 0 || given.st_uid != old.st_uid || given.st_gid != old.st_gid) return false;
+  return CopyAttributes(oldFile, newFile) == 0;
+}
+
+}  // namespace
+
+int CreateForSaving(FileHandle& file, const char* name) {
+  HoldEndingSignals();
+  Resolved found;
+  Resolved target;
+  struct stat status{};
+  bool exists = false;
+  int error = ResolveName(name, found);
+  if (!error) error = FollowLinks(found, target, status, exists);
+  CloseResolved(found);
+  file.directory = target.directory;
+  std::memcpy(file.finalName, target.entry.name, sizeof file.finalName);
+  // Only an ordinary file is replaced; a directory (or a device) of that name refuses.
+  if (!error && exists && !S_ISREG(status.st_mode)) error = EISDIR;
+  if (!error && exists) error = StepAccessForWriting(file.directory, file.finalName);
+  int old = -1;
+  if (!error && exists) error = OpenOldFile(target, old, status);
+  if (!error && !exists) {
+    // A new file gets 0666 less the umask (or a default ACL) from the system itself.
+    file.use = FileUse::NewFile;
+    error = CreateNewFile(file, 0666);
+  }
+  if (!error && exists) {
+    bool inPlace = status.st_nlink > 1;
+    if (!inPlace) {
+      error = CreateNewFile(file, 0600);
+      // A directory that refuses a new file, while the file itself may be written.
+      if (error == EACCES || error == EPERM) {
+        inPlace = true;
+        error = 0;
+      }
+    }
+    if (!error && !inPlace) inPlace = !GiveWhatTheOldFileCarries(file.descriptor, old, status);
+    // The bits last: a change of owner clears the set-user and set-group bits.
+    if (!error && !inPlace) error = StepFchmod(file.descriptor, status.st_mode & 07777);
+    if (!error && inPlace) {
+      DropNewFile(file);
+      file.use = FileUse::InPlace;
+      file.descriptor = old;
+      old = -1;
+    } else if (!error) {
+      file.use = FileUse::NewFile;
+    }
+  }
+  if (old >= 0) close(old);
+  if (error) EndSave(file);
+  return error;
+}
+
+int WriteForSaving(FileHandle& file, const uint8_t* bytes, int count) {
+  if (file.use == FileUse::InPlace) {
+    if (count > InPlaceCapacity - file.pendingLength) {
+      StepClose(file.descriptor);
+      file.descriptor = -1;
+      EndSave(file);
+      return EFBIG;
+    }
+    std::memcpy(file.pending + file.pendingLength, bytes, static_cast<size_t>(count));
+    file.pendingLength += count;
+    return 0;
+  }
+  size_t done = 0;
+  while (done < static_cast<size_t>(count)) {
+    size_t written = 0;
+    int error = StepWrite(file.descriptor, bytes + done, static_cast<size_t>(count) - done, written);
+    // A disk that takes nothing more is full.
+    if (!error && written == 0) error = ENOSPC;
+    if (error) {
+      EndSave(file);
+      return error;
+    }
+    done += written;
+  }
+  return 0;
+}
+
+namespace {
+
+// Over the old content from the start in one write, then cut to the new length: the old
+// content is never cut away before the new content is in place.
+int WriteOver(FileHandle& file) {
+  const size_t length = static_cast<size_t>(file.pendingLength);
+  size_t written = 0;
+  int error = StepWrite(file.descriptor, file.pending, length, written);
+  if (!error && written != length) error = ENOSPC;
+  if (!error) error = StepTruncate(file.descriptor, static_cast<off_t>(length));
+  if (!error) error = StepFsync(FileStep::Fsync, file.descriptor);
+  const int closed = StepClose(file.descriptor);
+  file.descriptor = -1;
+  EndSave(file);
+  return error ? error : closed;
+}
+
+}  // namespace
+
+int CloseSaved(FileHandle& file) {
+  if (file.use == FileUse::InPlace) return WriteOver(file);
+  int error = StepFsync(FileStep::Fsync, file.descriptor);
+  if (!error) {
+    error = StepClose(file.descriptor);
+    file.descriptor = -1;
+  }
+  if (!error) error = StepRename(file.directory, file.newName, file.finalName);
+  if (error) {
+    EndSave(file);
+    return error;
+  }
+  // The save has happened: from here on nothing is removed.
+  file.newName[0] = 0;
+  error = StepFsync(FileStep::DirFsync, file.directory);
+  EndSave(file);
+  return error == EINVAL ? 0 : error;
+}

@@ -1,0 +1,47 @@
+// The leftovers of saves killed before their rename: hidden new files beside the file
+// they were to replace, each under the flock its writer held while it lived.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/file_system.h"
+#include "files/new_names.h"
+#include "files/resolve_name.h"
+
+namespace {
+
+// A leftover whose lock can be taken is removed, if the name still is that file.
+void RemoveIfUnheld(int directory, const char* name) {
+  const int descriptor = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  struct stat held;
+  struct stat named;
+  if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino)
+    unlinkat(directory, name, 0);
+  close(descriptor);
+}
+
+}  // namespace
+
+void RemoveUnfinishedSaves(const char* name) {
+  Resolved found;
+  Resolved target;
+  struct stat status{};
+  bool exists = false;
+  // Where a save of that name puts its new files: beside the file a link leads to.
+  if (ResolveName(name, found) == 0 && FollowLinks(found, target, status, exists) == 0) {
+    VisitEntries(
+        target.directory,
+        [](void* context, const char* entry, uint8_t) {
+          const Resolved& where = *static_cast<const Resolved*>(context);
+          if (IsNewNameOf(entry, where.entry.name)) RemoveIfUnheld(where.directory, entry);
+          return false;
+        },
+        &target);
+  }
+  CloseResolved(found);
+  CloseResolved(target);
+}
