@@ -23,22 +23,24 @@ constexpr const char* FieldNames[FieldCount] = {"sysop", "bbs", "dorinfo"};
 
 constexpr const char* Synopsis = "[OPTION]...";
 constexpr const char* Help =
-    "Keeps tarnwick.cfg, the configuration of the Varnholt door game: with no option, a\n"
-    "full-screen form to edit it; with --get or --set, one value read or stored without it.\n"
+    "Keeps tarnwick.cfg, the configuration of the Varnholt door game: with no\n"
+    "option, a full-screen form to edit it; with --get or --set, one value read\n"
+    "or stored without it.\n"
     "\n"
     "  -C, --directory=DIR    work in DIR instead of the current directory\n"
     "      --get=FIELD        print the value of FIELD, one line\n"
-    "      --set=FIELD=VALUE  store VALUE as FIELD (may be given again for other fields),\n"
-    "                         as the form would: at most 39 characters, no control\n"
-    "                         character, blanks at the end dropped, dorinfo in upper\n"
-    "                         case; a missing tarnwick.cfg is made with the defaults first\n"
+    "      --set=FIELD=VALUE  store VALUE as FIELD (may be given for each field),\n"
+    "                         as the form would: at most 39 characters, no\n"
+    "                         control character, blanks at the end dropped,\n"
+    "                         dorinfo in upper case; a missing tarnwick.cfg is\n"
+    "                         made with the defaults first\n"
     "      --help             show this help and end\n"
     "      --version          show the version and end\n"
     "\n"
-    "FIELD is sysop (the sysop's name), bbs (the BBS name) or dorinfo (the path and name\n"
-    "of the door information file).  Exit status: 0 when done, 64 for a command line that\n"
-    "cannot be taken (nothing is touched then), or the error number after a run-time error\n"
-    "report.\n";
+    "FIELD is sysop (the sysop's name), bbs (the BBS name) or dorinfo (the path\n"
+    "and name of the door information file).\n"
+    "Exit status: 0 when done; 64 for a command line that cannot be taken (nothing\n"
+    "is touched then); the error number after a run-time error report.\n";
 
 // --set applies the case modes only: a field of digits or with an allowed set would need
 // its rule here too.

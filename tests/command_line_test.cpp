@@ -261,8 +261,8 @@ TEST_P(UpgradeOptions, OutputStatusAndFiles) { Check(Upgrade, "upgrade", GetPara
 INSTANTIATE_TEST_SUITE_P(CommandLine, UpgradeOptions, testing::ValuesIn(UpgradeCases),
                          [](const testing::TestParamInfo<OptionCase>& c) { return std::string(c.param.name); });
 
-// The help names every option the program takes.
-TEST(CommandLineHelp, NamesEveryOption) {
+// The help names every option the program takes, and fits an 80-column terminal.
+TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
   ScratchDirectory scratch;
   const struct {
     const std::string& program;
@@ -274,6 +274,8 @@ TEST(CommandLineHelp, NamesEveryOption) {
   for (const auto& p : programs) {
     const Finished run = RunWithoutTerminal(p.program, {"--help"}, scratch.path, "C.UTF-8");
     for (const std::string& option : p.options) EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LT(end - start, 80u) << run.out.substr(start, end - start);
   }
 }
 
