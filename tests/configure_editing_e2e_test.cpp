@@ -60,6 +60,7 @@ TEST_F(ConfigureEditing, AFullValueTakesOnlyBackspaceAndEnter) {
   ASSERT_TRUE(EditingAt(80, 6));
   session.Send("a");
   ASSERT_TRUE(Bells(1)) << "a typed key is refused with the tone";
+  Settle(session);  // the tone over: a key typed during it would find its pause left out
   session.Send("\x1b[A");
   ASSERT_TRUE(Bells(3)) << "an extended key is refused twice";
   Settle(session);

@@ -1,10 +1,13 @@
 // Signals sent to the real programs by other programs: SIGINT is the break (upgrade ends
 // with 255, configure ignores it), and the signals that end a process end them by that
-// signal with the terminal's mode restored and nothing written.
+// signal with the terminal's mode restored and nothing written, even while the terminal
+// takes no output.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "program_screens.h"
 #include "program_waits.h"
@@ -65,6 +68,63 @@ const SignalCase SignalCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Programs, SignalSent, testing::ValuesIn(SignalCases),
                          [](const testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
+
+// A terminal that has stopped reading (Scroll Lock, a stopped SSH client): the program's
+// drawing waits for it, the signals do not.
+struct StuckCase {
+  const char* name;
+  int signal;
+  bool stops;  // SIGTSTP: stopped rather than ended
+};
+
+void PrintTo(const StuckCase& c, std::ostream* out) { *out << c.name; }
+
+class SignalWhileOutputWaits : public testing::TestWithParam<StuckCase> {
+ protected:
+  ScratchDirectory directory;
+  PtySession session;
+
+  // Ctrl+L, each a redraw of the whole screen, until the program no longer reads keys:
+  // it waits for room to write.
+  testing::AssertionResult FillTheTerminal() {
+    session.StopReading();
+    for (int redraws = 0; redraws < 5000; ++redraws) {
+      session.Send("\f");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (session.PendingInput() > 0 &&
+          !session.WaitUntil([&] { return session.PendingInput() == 0; }, 300))
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the terminal never filled";
+  }
+};
+
+TEST_P(SignalWhileOutputWaits, IsActedOnAtOnce) {
+  const StuckCase& c = GetParam();
+  WriteBytes("tarnwick.cfg", OldFile);
+  const DirectorySnapshot before = SnapshotDirectory();
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
+                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+  ASSERT_TRUE(FillTheTerminal());
+
+  session.Signal(c.signal);
+  if (c.stops) {
+    EXPECT_EQ(session.WaitForStop(1000), SIGSTOP) << "not stopped within a second";
+  } else {
+    const ProgramEnd end = session.WaitForEnd(1000);
+    EXPECT_TRUE(end.ended && !end.exited && end.signal == c.signal) << "within a second: " << DescribeEnd(end);
+  }
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
+}
+
+const StuckCase StuckCases[] = {
+    {"Sigterm", SIGTERM, false},
+    {"Sighup", SIGHUP, false},
+    {"Sigtstp", SIGTSTP, true},
+};
+INSTANTIATE_TEST_SUITE_P(Configure, SignalWhileOutputWaits, testing::ValuesIn(StuckCases),
+                         [](const testing::TestParamInfo<StuckCase>& c) { return std::string(c.param.name); });
 
 TEST(SignalSentToConfigure, SigintIsIgnored) {
   ScratchDirectory directory;

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -92,6 +96,41 @@ TEST(PtySession, WaitsAreBoundedAndTheChildIsKilledAtTheEnd) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_NE(kill(pid, 0), 0) << "the child outlived its session";
+}
+
+// Still running: there and not a zombie waiting to be reaped.
+bool ProcessRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  return name != std::string::npos && name + 2 < text.size() && text[name + 2] != 'Z';
+}
+
+TEST(PtySession, TheChildEndsWhenTheTestIsKilled) {
+  // A test killed where it stands (a time-out) runs no destructor.  Its program here
+  // ignores the terminal's hang-up, so only the harness can end it.
+  int pidPipe[2];
+  ASSERT_EQ(pipe(pidPipe), 0);
+  const pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    PtySession session;
+    const bool started = session.Start(Shell("trap '' HUP; echo ready >/dev/tty; exec sleep 30"));
+    const pid_t program = started && session.WaitForText(1, "ready") ? session.Pid() : -1;
+    [[maybe_unused]] const ssize_t n = write(pidPipe[1], &program, sizeof program);
+    pause();
+    _exit(0);
+  }
+  close(pidPipe[1]);
+  pid_t program = -1;
+  const bool told = read(pidPipe[0], &program, sizeof program) == sizeof program;
+  close(pidPipe[0]);
+  kill(test, SIGKILL);
+  waitpid(test, nullptr, 0);
+  ASSERT_TRUE(told && program > 0) << "the program did not start";
+  for (int i = 0; i < 250 && ProcessRunning(program); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(ProcessRunning(program)) << "the program outlived the test that started it";
+  if (ProcessRunning(program)) kill(program, SIGKILL);
 }
 
 TEST(PtySession, NoDescriptorOfTheTestLeaksIntoTheProgram) {

@@ -297,6 +297,8 @@ void KeyDecoderTimeout(KeyDecoder& decoder) {
   if (decoder.stage != KeyStage::Ground) CutSequence(decoder);
 }
 
+int KeyDecoderCodes(const KeyDecoder& decoder) { return decoder.queueCount; }
+
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code) {
   if (decoder.queueCount == 0) return false;
   code = decoder.queue[decoder.queueHead];

@@ -45,5 +45,7 @@ constexpr int EscapeWaitMilliseconds = 250;
 // The wait ran out: the unfinished bytes mean what they mean on their own.  Needs the
 // same room as FeedKeyByte.
 void KeyDecoderTimeout(KeyDecoder& decoder);
+// How many decoded codes wait to be taken.
+int KeyDecoderCodes(const KeyDecoder& decoder);
 // Takes the oldest decoded code; false when there is none.
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);

@@ -37,6 +37,14 @@ KeyDecoder Decoder;
 bool BreakCheckingOn = true;
 bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
 bool Ended = false;             // the device's end has restored the terminal
+int CookedBytesLeft = 0;        // bytes still to read that were typed before the raw mode
+bool ToneSinceKey = false;      // a tone was sounded since the last key was taken
+bool ExtendedPending = false;   // the last code taken was a 0: its extended code is queued
+long long LastBell = -1;        // when the last bell went out (microseconds), -1: never
+
+// A bell is rung at most this often: one per refused key as the refusal beep is
+// typed, never more, however fast keys come (a paste into a full field).
+constexpr long long BellSpacingMicroseconds = 65000;
 
 // The terminal went away (window closed, link dropped): restore what still can be,
 // and end without spinning on a dead descriptor.  Nothing is left to do, and exit
@@ -60,21 +68,27 @@ bool Ended = false;             // the device's end has restored the terminal
   std::exit(1);
 }
 
-long long NowMilliseconds() {
+long long NowMicroseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+// Rounded up, so that a wait never ends before its deadline.
 int MillisecondsUntil(long long deadline) {
-  const long long left = deadline - NowMilliseconds();
-  return left <= 0 ? 0 : static_cast<int>(left);
+  const long long left = deadline - NowMicroseconds();
+  return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
 }
 
+void ServiceSignals();
+
+// A terminal that takes no output holds up the drawing, never the signals: while the
+// write waits for room, an end or a stop is acted on at once.
 void Send(const OutputBuffer& buffer) {
   if (buffer.length == 0) return;
   NoteTerminalOutput();
-  if (!WriteAll(Tty, buffer.bytes, static_cast<size_t>(buffer.length))) TerminalGone();
+  const WriteWait wait{.wakeFd = SignalPipeFd(), .onWake = ServiceSignals};
+  if (!WriteAll(Tty, buffer.bytes, static_cast<size_t>(buffer.length), wait)) TerminalGone();
 }
 
 // A frame longer than the buffer goes out in more than one write.
@@ -94,14 +108,16 @@ void ServiceSignals() {
   DrainSignalPipe();
   if (const int sig = TakeEndingSignal()) EndRestoredBySignal(sig);
   bool resumed = TakeSignal(SIGCONT);  // stopped from outside, left raw: others may have drawn
+  bool stopped = false;
   if (TakeSignal(SIGTSTP)) {
     RestoreTerminal();
     StopProcess();
     DrainSignalPipe();
     TakeSignal(SIGCONT);
-    resumed = true;
+    resumed = stopped = true;
   }
   if (resumed) EnterRawMode(BreakCheckingOn);
+  if (stopped) CookedBytesLeft = BytesTypedCooked(Tty);
   const bool resized = TakeSignal(SIGWINCH);
   if (resumed || resized) CheckSize();
 }
@@ -151,25 +167,46 @@ void ReadKeyBytes() {
   }
   UnreadStart = 0;
   UnreadEnd = static_cast<size_t>(got);
+  // Typed before the raw mode, Enter came through the line discipline as LF.
+  for (size_t i = 0; i < UnreadEnd && CookedBytesLeft > 0; ++i, --CookedBytesLeft)
+    if (Unread[i] == '\n') Unread[i] = '\r';
   FeedUnread();
 }
 
+// True when a further key, or bytes that may make one, are already there to be read
+// (the extended code of a key whose 0 was taken is the same key, not a further one).
+bool FurtherKeysWaiting() {
+  if (KeyDecoderCodes(Decoder) > (ExtendedPending ? 1 : 0) || KeyDecoderWaiting(Decoder) || UnreadStart < UnreadEnd)
+    return true;
+  pollfd ready{Tty, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+}
+
+// While keys are already waiting nothing is sent: the screen is shown only when the
+// program would wait for a key, so a paste of any length takes a handful of writes.
 int ReadKey(const ScreenCopy& screen) {
-  Flush(screen);
   long long escapeDeadline = 0;  // while the decoder waits: when its short wait runs out
   for (;;) {
     if (TakeRecordedBreak()) return DeviceBreak;
     uint8_t code;
-    if (NextKeyCode(Decoder, code)) return code;
+    if (NextKeyCode(Decoder, code)) {
+      ToneSinceKey = false;
+      ExtendedPending = code == 0 && !ExtendedPending;
+      return code;
+    }
     if (FeedUnread()) {
       escapeDeadline = 0;
       continue;
     }
     const bool waiting = KeyDecoderWaiting(Decoder);
-    if (waiting && escapeDeadline == 0) escapeDeadline = NowMilliseconds() + EscapeWaitMilliseconds;
+    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + EscapeWaitMilliseconds * 1000LL;
     if (!waiting) escapeDeadline = 0;
     pollfd ready[2] = {{Tty, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
-    const int count = poll(ready, 2, waiting ? MillisecondsUntil(escapeDeadline) : -1);
+    int count = poll(ready, 2, 0);
+    if (count == 0) {
+      Flush(screen);
+      count = poll(ready, 2, waiting ? MillisecondsUntil(escapeDeadline) : -1);
+    }
     if (count < 0) {
       if (errno == EINTR) continue;
       TerminalGone();
@@ -202,6 +239,8 @@ bool TakeBreak() {
 void DiscardTypeAhead() {
   tcflush(Tty, TCIFLUSH);
   UnreadStart = UnreadEnd = 0;
+  CookedBytesLeft = 0;
+  ExtendedPending = false;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
 }
 
@@ -214,12 +253,20 @@ void SetBreakChecking(bool on) {
 
 void Tone(const ScreenCopy& screen, int hertz) {
   if (SignalsNoted()) ServiceSignals();
+  ToneSinceKey = true;
+  const long long now = NowMicroseconds();
+  if (LastBell >= 0 && now - LastBell < BellSpacingMicroseconds) return;
+  LastBell = now;
   SendFrame(screen, hertz < 0 ? 0 : hertz);
 }
 
+// A PC's keyboard held 15 keys; a paste can hold a million.  So the pauses of a tone
+// (its length and the gap after it) are left out while further keys are already
+// waiting: a paste into a full field is over as soon as it is read.
 void Pause(const ScreenCopy& screen, int milliseconds) {
+  if (ToneSinceKey && FurtherKeysWaiting()) return;
   Flush(screen);
-  const long long deadline = NowMilliseconds() + (milliseconds > 0 ? milliseconds : 0);
+  const long long deadline = NowMicroseconds() + (milliseconds > 0 ? milliseconds : 0) * 1000LL;
   for (int left = MillisecondsUntil(deadline); left > 0; left = MillisecondsUntil(deadline)) {
     pollfd ready{SignalPipeFd(), POLLIN, 0};
     if (poll(&ready, 1, left) > 0) {  // a resize redrawn, a stop taken, an end ended
@@ -282,5 +329,6 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
   InstallTerminalSignals(Tty);
   std::atexit(RestoreAtExit);
   EnterRawMode(BreakCheckingOn);
+  CookedBytesLeft = BytesTypedCooked(Tty);
   return &TerminalDevice;
 }

@@ -1,5 +1,6 @@
 #include "terminal/terminal_mode.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ void EnterRawMode(bool breakChecking) {
 #endif
   if (breakChecking) raw.c_lflag |= ISIG;
   SetMode(raw);
+}
+
+int BytesTypedCooked(int fd) {
+  if (ModeFd < 0 || (FoundMode.c_iflag & ICRNL) == 0 || (FoundMode.c_iflag & IGNCR) != 0) return 0;
+  int waiting = 0;
+  if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+  return waiting;
 }
 
 void RestoreTerminalMode() {

@@ -10,5 +10,10 @@ bool KeepTerminalMode(int fd);
 // only key that makes a signal; with it off, no key makes one.
 void EnterRawMode(bool breakChecking);
 
+// How many of the bytes waiting on fd went through the line discipline of the mode as
+// found, which turned Enter (CR) into LF: all of them, just after the raw mode was
+// entered from that mode; 0 when it turns no CR into LF.
+int BytesTypedCooked(int fd);
+
 // Puts back the mode as found.  Async-signal-safe and harmless to repeat.
 void RestoreTerminalMode();

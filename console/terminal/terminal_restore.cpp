@@ -16,6 +16,11 @@ volatile sig_atomic_t OutputSent = 0;
 // restoring bytes are read as what they are.
 constexpr char CancelSequence = 0x18;
 
+// How long the restoring bytes may wait for a terminal that takes no output (Scroll
+// Lock, a stopped SSH client): a way out is never held up by it for longer.  The mode
+// is put back whether they went out or not.
+constexpr int RestoreWaitMilliseconds = 200;
+
 }  // namespace
 
 void PrepareTerminalRestore(int fd, const TerminalProfile& profile) {
@@ -35,7 +40,9 @@ void RestoreTerminal() {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
-  if (OutputSent) WriteAll(RestoreFd, RestoreBytes.bytes, static_cast<size_t>(RestoreBytes.length));
+  if (OutputSent)
+    WriteAll(RestoreFd, RestoreBytes.bytes, static_cast<size_t>(RestoreBytes.length),
+             WriteWait{.milliseconds = RestoreWaitMilliseconds});
   RestoreTerminalMode();
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }

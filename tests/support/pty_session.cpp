@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,12 +143,17 @@ bool PtySession::Start(const PtyOptions& options) {
   const bool controlling = options.controllingTerminal;
   const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
 
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ < 0) {
     error_ = "fork failed";
     return false;
   }
   if (pid_ == 0) {
+    // Ended with the test, however the test ends (a crash, a time-out kill): no program
+    // of a test outlives it.  (A prefix that changes the user, setpriv, clears this; the
+    // terminal's hang-up then ends the program.)
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     // A clean start: default signal actions, nothing blocked, a session of its own.
     for (int sig = 1; sig < NSIG; ++sig)
       if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
@@ -203,10 +209,11 @@ void PtySession::Send(const std::string& bytes) {
 }
 
 bool PtySession::Pump(int milliseconds) {
-  pollfd ready[3] = {{master_, POLLIN, 0}, {stdoutPipe_, POLLIN, 0}, {stderrPipe_, POLLIN, 0}};
-  if (master_ < 0 && stdoutPipe_ < 0 && stderrPipe_ < 0) return false;
+  const int master = reading_ ? master_ : -1;
+  pollfd ready[3] = {{master, POLLIN, 0}, {stdoutPipe_, POLLIN, 0}, {stderrPipe_, POLLIN, 0}};
+  if (master < 0 && stdoutPipe_ < 0 && stderrPipe_ < 0) return false;
   if (poll(ready, 3, milliseconds) <= 0) return false;
-  if (ready[0].revents != 0 && master_ >= 0) {
+  if (ready[0].revents != 0 && master >= 0) {
     const size_t before = terminalOutput_.size();
     int fd = master_;
     const bool open = ReadAvailable(fd, terminalOutput_);

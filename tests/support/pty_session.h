@@ -2,7 +2,8 @@
 // Runs a real program in a pseudo-terminal of its own, as its controlling terminal,
 // with its output shown on a libvterm screen: keys go in, the screen, the terminal's
 // mode, standard output and standard error and the way it ended come out.  Every wait
-// is bounded; the child is killed when the session ends.
+// is bounded; the child is killed and waited for when the session ends, and killed by
+// the kernel if the test itself dies first (a crash, a time-out).
 #include <sys/types.h>
 #include <termios.h>
 
@@ -80,6 +81,10 @@ class PtySession {
   void Resize(int columns, int rows);
   // The terminal goes away (the window closes): the master side is closed.
   void CloseTerminal();
+  // The terminal stops reading what the program writes (Scroll Lock, a stopped SSH
+  // client): nothing is taken from the master side until ResumeReading.
+  void StopReading() { reading_ = false; }
+  void ResumeReading() { reading_ = true; }
 
   // Bytes shown on the screen as if another program wrote on the terminal (a kernel
   // message, wall): what the program must draw again when asked to.
@@ -114,6 +119,7 @@ class PtySession {
   std::string error_;
   ProgramEnd end_;
   int stopSignal_ = 0;
+  bool reading_ = true;
 };
 
 // The fields of two terminal modes that a program may change; empty when they agree,
