@@ -41,6 +41,8 @@ int KeyDecoderRoom(const KeyDecoder& decoder);
 // True while bytes of an unfinished sequence (or a lone Esc) wait for more: the caller
 // waits up to EscapeWaitMilliseconds for the next byte, else calls KeyDecoderTimeout.
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
+// The wait unless set otherwise (ESCDELAY): long enough that an arrow key split by a
+// slow link is not taken for Esc.
 constexpr int EscapeWaitMilliseconds = 250;
 // The wait ran out: the unfinished bytes mean what they mean on their own.  Needs the
 // same room as FeedKeyByte.

@@ -20,6 +20,7 @@
 #include "keys/key_decoder.h"
 #include "locale_text.h"
 #include "render/renderer.h"
+#include "terminal/escape_wait.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_restore.h"
@@ -37,6 +38,7 @@ KeyDecoder Decoder;
 bool BreakCheckingOn = true;
 bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
 bool Ended = false;             // the device's end has restored the terminal
+int EscapeWait = EscapeWaitMilliseconds;  // how long a lone Esc waits for more (ESCDELAY)
 int CookedBytesLeft = 0;        // bytes still to read that were typed before the raw mode
 bool ToneSinceKey = false;      // a tone was sounded since the last key was taken
 bool ExtendedPending = false;   // the last code taken was a 0: its extended code is queued
@@ -199,7 +201,7 @@ int ReadKey(const ScreenCopy& screen) {
       continue;
     }
     const bool waiting = KeyDecoderWaiting(Decoder);
-    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + EscapeWaitMilliseconds * 1000LL;
+    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + EscapeWait * 1000LL;
     if (!waiting) escapeDeadline = 0;
     pollfd ready[2] = {{Tty, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
     int count = poll(ready, 2, 0);
@@ -322,6 +324,7 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
   }
   Profile = ProfileForTerminal(term, LocaleIsUtf8());
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+  EscapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
   ResetTerminalView(View);
   Output.drain = SendAndEmpty;
   BreakCheckingOn = true;
