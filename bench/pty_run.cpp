@@ -1,0 +1,116 @@
+#include "pty_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+int MillisecondsSince(std::chrono::steady_clock::time_point then) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - then).count());
+}
+
+// One read of what is waiting, after at most `waitMs`; false when nothing came.
+bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
+  if (program.ended) return false;
+  pollfd ready{program.master, POLLIN, 0};
+  if (poll(&ready, 1, waitMs < 0 ? 0 : waitMs) <= 0) return false;
+  char chunk[65536];
+  const ssize_t got = read(program.master, chunk, sizeof chunk);
+  if (got <= 0) {
+    if (got < 0 && errno == EINTR) return true;
+    program.ended = true;  // EIO: every descriptor of the terminal's other side is closed
+    return false;
+  }
+  into.append(chunk, static_cast<size_t>(got));
+  program.output.append(chunk, static_cast<size_t>(got));
+  return true;
+}
+
+}  // namespace
+
+bool StartOnPty(PtyProgram& program, const std::vector<std::string>& argv, const char* term, const char* locale,
+                const char* directory) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
+  std::vector<char*> arguments;
+  for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
+  arguments.push_back(nullptr);
+  program = PtyProgram{};
+  program.started = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(master);
+    close(slave);
+    return false;
+  }
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    close(master);
+    if (chdir(directory) != 0) _exit(126);
+    setenv("TERM", term, 1);
+    setenv("LANG", locale, 1);
+    setenv("LC_ALL", locale, 1);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  close(slave);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  program.pid = pid;
+  program.master = master;
+  return true;
+}
+
+void Type(PtyProgram& program, const std::string& keys) {
+  for (size_t sent = 0; sent < keys.size();) {
+    const ssize_t n = write(program.master, keys.data() + sent, keys.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+std::string ReadFrame(PtyProgram& program, int quietMs, int timeoutMs) {
+  std::string frame;
+  const auto start = std::chrono::steady_clock::now();
+  while (frame.empty() && !program.ended && MillisecondsSince(start) < timeoutMs)
+    ReadSome(program, frame, timeoutMs - MillisecondsSince(start));
+  while (!frame.empty() && ReadSome(program, frame, quietMs)) {
+  }
+  return frame;
+}
+
+PtyEnd WaitForEnd(PtyProgram& program, std::string& rest, int timeoutMs) {
+  PtyEnd end;
+  const auto start = std::chrono::steady_clock::now();
+  while (!program.ended && MillisecondsSince(start) < timeoutMs) ReadSome(program, rest, 50);
+  if (!program.ended) kill(program.pid, SIGKILL);
+  int status = 0;
+  rusage usage{};
+  while (wait4(program.pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - program.started).count();
+  end.exited = program.ended && WIFEXITED(status);
+  end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  end.maxResidentKilobytes = usage.ru_maxrss;
+  close(program.master);
+  program.master = -1;
+  return end;
+}
