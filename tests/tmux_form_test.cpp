@@ -3,7 +3,11 @@
 // does not do all that xterm does), and a typical run to a saved file.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -57,24 +61,62 @@ std::string Repeat(const std::string& piece, int times) {
   return s;
 }
 
-// A tmux server of the test's own (its own socket), one 80x25 window running configure.
+// A tmux server of the test's own: started as its child, not as a daemon, and killed
+// by the kernel if the test dies first (a time-out), so that it never outlives the test
+// with configure running in it.
+pid_t StartTmuxServer(const std::string& socket) {
+  const pid_t parent = getpid();
+  const pid_t server = fork();
+  if (server != 0) return server;
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)
+    _exit(127);
+  execlp("tmux", "tmux", "-D", "-S", socket.c_str(), "-f", "/dev/null", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+bool IsSocket(const std::string& path) {
+  struct stat found {};
+  return stat(path.c_str(), &found) == 0 && S_ISSOCK(found.st_mode);
+}
+
+// One 80x25 window running configure, on that server.
 class TmuxWindow {
  public:
   TmuxWindow(const std::string& directory, const std::string& term, const std::string& locale)
-      : tmux_("tmux -L varnholt-test-" + std::to_string(getpid()) + " -f /dev/null") {
-    Shell(tmux_ + " kill-server");
+      : socket_("/tmp/varnholt-tmux-" + std::to_string(getpid())), tmux_("tmux -S " + socket_ + " -f /dev/null") {
+    unlink(socket_.c_str());
+    server_ = StartTmuxServer(socket_);
+    // Until the server listens: a client that found no server would start a daemon of its own.
+    for (int i = 0; i < 250 && server_ > 0 && !IsSocket(socket_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!IsSocket(socket_)) return;
     const std::string program = "env TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
-                                CONFIGURE_BINARY + "; echo $? > status; sleep 30";
+                                CONFIGURE_BINARY + "; echo \\$? > status; sleep 30";
     Shell(tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' \"" + program + "\"");
     panePid_ = std::atoi(Shell(tmux_ + " display -p '#{pane_pid}'").c_str());
   }
   // The server hangs up on the window; whatever still runs in it after a while is killed,
   // so that no program outlives the test.
   ~TmuxWindow() {
-    Shell(tmux_ + " kill-server");
-    if (panePid_ <= 0) return;
-    for (int i = 0; i < 100 && GroupRunning(panePid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(-panePid_, SIGKILL);
+    if (IsSocket(socket_)) Shell(tmux_ + " kill-server");
+    if (panePid_ > 0) {
+      for (int i = 0; i < 100 && GroupRunning(panePid_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      kill(-panePid_, SIGKILL);
+    }
+    if (server_ > 0) {
+      int status;
+      bool reaped = false;
+      for (int i = 0; i < 100 && !(reaped = waitpid(server_, &status, WNOHANG) == server_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!reaped) {
+        kill(server_, SIGKILL);
+        waitpid(server_, &status, 0);
+      }
+    }
+    unlink(socket_.c_str());
   }
 
   std::string Row(int row) {
@@ -98,7 +140,9 @@ class TmuxWindow {
   std::string Cursor() { return Shell(tmux_ + " display -p '#{cursor_flag} #{cursor_x},#{cursor_y}'"); }
 
  private:
+  std::string socket_;
   std::string tmux_;
+  pid_t server_ = -1;
   pid_t panePid_ = 0;
 };
 
