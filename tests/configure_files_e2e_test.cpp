@@ -1,8 +1,13 @@
 // The real configure program and its file on real disks: created with the defaults,
 // found under another case, replaced in place, and every failure ending the program with
 // the run-time error report and its status while the old file stays as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <regex>
@@ -89,6 +94,50 @@ TEST_F(ConfigureFiles, ADirectoryInTheFilesPlaceStopsTheStartWithError5) {
   // Nothing was drawn: the terminal shows what it showed before.
   EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
   EXPECT_EQ(session.TerminalOutput().find("Configuration"), std::string::npos);
+}
+
+// Another process holding a file's flock until it is ended.
+struct LockHolder {
+  pid_t pid = -1;
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const char locked = descriptor >= 0 && flock(descriptor, LOCK_EX) == 0 ? 'y' : 'n';
+      [[maybe_unused]] const ssize_t told = write(ready[1], &locked, 1);
+      pause();
+      _exit(0);
+    }
+    char locked = 'n';
+    close(ready[1]);
+    if (pid < 0 || read(ready[0], &locked, 1) != 1 || locked != 'y') End();
+    close(ready[0]);
+  }
+  ~LockHolder() { End(); }
+  void End() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+  }
+};
+
+TEST_F(ConfigureFiles, LeftoversOfKilledSavesGoAtTheNextStartUnlessStillHeld) {
+  WriteBytes("tarnwick.cfg", OldFile, 0640);
+  WriteBytes(".tarnwick.cfg.gone0000", "its writer is gone");
+  WriteBytes(".tarnwick.cfg.held0000", "being written");
+  LockHolder holder(".tarnwick.cfg.held0000");
+  ASSERT_GT(holder.pid, 0) << "no process could hold the lock";
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), OldValues));
+  EXPECT_FALSE(PathExists(".tarnwick.cfg.gone0000"));
+  EXPECT_EQ(ReadBytes(".tarnwick.cfg.held0000"), "being written");
+  ASSERT_TRUE(AskToSave(session, OldValues));
+  session.Send("n");
+  EXPECT_EQ(EndingDiffers(session, 0), "");
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
 }
 
 class ConfigureOnMounts : public ConfigureFiles {

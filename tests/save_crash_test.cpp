@@ -2,7 +2,10 @@
 // save question, answers y, and is killed with SIGKILL after a delay swept across the
 // save, and again held before each system call it makes from the y on and killed there.
 // Every kill leaves "tarnwick.cfg" whole, old or new, with at most one hidden new file
-// beside it.
+// beside it, which the next start removes.  The same for a save written in place (the
+// file has a second hard link), where a new content shorter than the old shows what a
+// kill between the write and the cut leaves; and a SIGTERM at each of those calls, which
+// waits for the save to end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -12,10 +15,12 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "program_screens.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 #include "syscall_stepper.h"
@@ -25,20 +30,40 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
-// Enter on the first field, Z typed after its value, Enter: the value the save writes.
-const std::string NewContent = "Old SysopZ\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
-const std::string EditThenEsc = "\rZ\r\x1b";
 const char* const Question = "Do you wish to Save & Exit? (Y/N) ->";
+
+// The keys of an edit of the first field that ends with Esc, and the file it saves.
+struct SaveSetup {
+  const char* name;
+  std::string keys;
+  std::string newContent;
+  bool secondLink;  // "other.cfg" is a hard link to the file: it is written in place
+
+  // What a kill between the write in place and the cut to the new length leaves: the new
+  // content over the start of the old.
+  std::string Mixed() const {
+    return newContent.size() < OldContent.size() ? newContent + OldContent.substr(newContent.size()) : "";
+  }
+};
+void PrintTo(const SaveSetup& setup, std::ostream* out) { *out << setup.name; }
+
+// Z typed after the first value: one byte longer.
+const SaveSetup Longer = {"Longer", "\rZ\r\x1b", "Old SysopZ\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n", false};
+const SaveSetup LongerInPlace = {"LongerInPlace", Longer.keys, Longer.newContent, true};
+// " Sysop" taken off the first value: six bytes shorter.
+const SaveSetup ShorterInPlace = {"ShorterInPlace", "\r\b\b\b\b\b\b\r\x1b",
+                                  "Old\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n", true};
 
 constexpr int Workers = 10;
 constexpr int RunsPerWorker = 32;
 
 enum class Outcome {
-  NotRun,      // the session could not be driven to the question (a failure)
-  KilledOld,   // killed before the rename: the old file
-  KilledNew,   // killed after the rename: the new file
-  Finished,    // the delay outlasted the program: it ended by itself
-  Broken,      // anything else on disk (a failure)
+  NotRun,       // the session could not be driven to the question (a failure)
+  KilledOld,    // killed before the rename (or the write in place): the old file
+  KilledNew,    // killed after it: the new file
+  KilledMixed,  // in place, shorter: killed between the write and the cut
+  Finished,     // the delay outlasted the program: it ended by itself
+  Broken,       // anything else on disk (a failure)
 };
 
 struct RunResult {
@@ -55,7 +80,7 @@ void SpinFor(std::chrono::nanoseconds delay) {
 }
 
 // The run's directory after the kill, judged.
-void Judge(const std::string& directory, RunResult& result) {
+void Judge(const std::string& directory, const SaveSetup& setup, RunResult& result) {
   const DirectorySnapshot entries = SnapshotDirectory(directory);
   const auto file = entries.find("tarnwick.cfg");
   if (file == entries.end() || file->second.kind != 'f') {
@@ -63,8 +88,15 @@ void Judge(const std::string& directory, RunResult& result) {
     result.problem = "no tarnwick.cfg: " + Describe(entries);
     return;
   }
+  struct stat one {}, other {};
+  if (setup.secondLink && (stat((directory + "/tarnwick.cfg").c_str(), &one) != 0 ||
+                           stat((directory + "/other.cfg").c_str(), &other) != 0 || one.st_ino != other.st_ino)) {
+    result.outcome = Outcome::Broken;
+    result.problem = "the two names are no longer one file: " + Describe(entries);
+    return;
+  }
   for (const auto& [name, entry] : entries) {
-    if (name == "tarnwick.cfg") continue;
+    if (name == "tarnwick.cfg" || (setup.secondLink && name == "other.cfg")) continue;
     if (name.rfind(".tarnwick.cfg.", 0) == 0 && entry.kind == 'f') {
       ++result.strayFiles;
       continue;
@@ -80,14 +112,19 @@ void Judge(const std::string& directory, RunResult& result) {
   }
   const std::string& content = file->second.content;
   if (content == OldContent) return void(result.outcome = Outcome::KilledOld);
-  if (content == NewContent) return void(result.outcome = Outcome::KilledNew);
+  if (content == setup.newContent) return void(result.outcome = Outcome::KilledNew);
+  if (setup.secondLink && content == setup.Mixed()) return void(result.outcome = Outcome::KilledMixed);
   result.outcome = Outcome::Broken;
   result.problem = "tarnwick.cfg neither old nor new: " + Describe(entries);
 }
 
 // Drives one run to the save question; false (with the problem noted) when it cannot.
-bool DriveToQuestion(PtySession& session, const std::string& directory, RunResult& result) {
+bool DriveToQuestion(PtySession& session, const std::string& directory, const SaveSetup& setup, RunResult& result) {
   WriteBytes(directory + "/tarnwick.cfg", OldContent, 0644);
+  if (setup.secondLink && link((directory + "/tarnwick.cfg").c_str(), (directory + "/other.cfg").c_str()) != 0) {
+    result.problem = "cannot link " + directory + "/other.cfg";
+    return false;
+  }
   PtyOptions options;
   options.program = CONFIGURE_BINARY;
   options.workingDirectory = directory;
@@ -99,7 +136,7 @@ bool DriveToQuestion(PtySession& session, const std::string& directory, RunResul
     result.problem = "no form; stderr: " + session.StandardError();
     return false;
   }
-  session.Send(EditThenEsc);
+  session.Send(setup.keys);
   if (!session.WaitForText(23, Question)) {
     result.problem = "no question; row 23: " + session.RowText(23);
     return false;
@@ -107,10 +144,38 @@ bool DriveToQuestion(PtySession& session, const std::string& directory, RunResul
   return true;
 }
 
+// A start of configure after the kill, left with Esc and n: what it finds is the
+// configuration, and it leaves no hidden new file behind.
+void StartAfterTheKill(const std::string& directory, const SaveSetup& setup, RunResult& result) {
+  const std::string content = ReadBytes(directory + "/tarnwick.cfg");
+  PtySession session;
+  PtyOptions options;
+  options.program = CONFIGURE_BINARY;
+  options.workingDirectory = directory;
+  if (!session.Start(options) || !session.WaitForText(25, "Esc. To Exit & Save")) {
+    result.outcome = Outcome::Broken;
+    result.problem = "the next start showed no form; stderr: " + session.StandardError();
+    return;
+  }
+  session.Send("\x1b");
+  if (session.WaitForText(23, Question)) session.Send("n");
+  if (!session.WaitForEnd().ended) {
+    result.outcome = Outcome::Broken;
+    result.problem = "the next start did not end with Esc and n";
+    return;
+  }
+  RunResult after;
+  Judge(directory, setup, after);
+  if (after.strayFiles != 0 || ReadBytes(directory + "/tarnwick.cfg") != content) {
+    result.outcome = Outcome::Broken;
+    result.problem = "the next start left " + Describe(SnapshotDirectory(directory));
+  }
+}
+
 RunResult KilledRun(const std::string& directory, std::chrono::nanoseconds delay) {
   RunResult result;
   PtySession session;
-  if (!DriveToQuestion(session, directory, result)) return result;
+  if (!DriveToQuestion(session, directory, Longer, result)) return result;
   session.Send("y");
   SpinFor(delay);
   session.Signal(SIGKILL);
@@ -119,7 +184,7 @@ RunResult KilledRun(const std::string& directory, std::chrono::nanoseconds delay
     result.problem = "did not end after SIGKILL";
     return result;
   }
-  Judge(directory, result);
+  Judge(directory, Longer, result);
   if (result.outcome == Outcome::Broken) return result;
   if (end.exited) {
     // Too late to kill: the program saved and ended by itself.
@@ -134,6 +199,7 @@ RunResult KilledRun(const std::string& directory, std::chrono::nanoseconds delay
     result.outcome = Outcome::Broken;
     result.problem = "ended by signal " + std::to_string(end.signal);
   }
+  if (result.strayFiles > 0) StartAfterTheKill(directory, Longer, result);
   return result;
 }
 
@@ -142,7 +208,7 @@ RunResult KilledRun(const std::string& directory, std::chrono::nanoseconds delay
 std::chrono::nanoseconds MeasureSave(const std::string& directory) {
   RunResult result;
   PtySession session;
-  if (!DriveToQuestion(session, directory, result)) return {};
+  if (!DriveToQuestion(session, directory, Longer, result)) return {};
   const size_t drawn = session.TerminalOutput().size();
   const auto sent = Clock::now();
   session.Send("y");
@@ -200,6 +266,7 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
         case Outcome::KilledNew: ++kills, ++renewed; break;
         case Outcome::Finished: ++finished; break;
         case Outcome::NotRun:
+        case Outcome::KilledMixed:
         case Outcome::Broken:
           ++failures;
           ADD_FAILURE() << result.problem;
@@ -210,25 +277,28 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
   }
   std::printf("save measured at %.0f us; kills swept over 0-%.0f us\n", static_cast<double>(span.count()) / 1000,
               static_cast<double>(longest.load()) / 1000);
-  std::printf("kills: %d, old: %d, new: %d, stray files: %d (runs: %d, ended by themselves: %d)\n", kills, old,
-              renewed, strays, Workers * RunsPerWorker, finished);
+  std::printf("kills: %d, old: %d, new: %d, stray files: %d, each removed by the next start (runs: %d, ended by "
+              "themselves: %d)\n",
+              kills, old, renewed, strays, Workers * RunsPerWorker, finished);
   EXPECT_EQ(failures, 0);
   // The sweep reached both sides of the rename.
   EXPECT_GT(old, 0);
   EXPECT_GT(renewed, 0);
 }
 
-// One kill held before the k-th system call after the y.
+// One run held before the k-th system call after the y, and there sent a signal: SIGKILL,
+// or one the program acts on (then let go to its end).
 struct StepKill {
-  long call = -1;         // the call the program was held before
+  long call = -1;          // the call the program was held before
   bool completed = false;  // it reached its end first: k is past the last call
+  ProgramEnd end;
   RunResult result;
 };
 
-StepKill KillBeforeCall(const std::string& directory, int k) {
+StepKill SignalBeforeCall(const std::string& directory, const SaveSetup& setup, int k, int sig) {
   StepKill kill;
   PtySession session;
-  if (!DriveToQuestion(session, directory, kill.result)) return kill;
+  if (!DriveToQuestion(session, directory, setup, kill.result)) return kill;
   std::string why;
   if (!StopForStepping(session.Pid(), why)) {
     kill.result.problem = why;
@@ -243,18 +313,22 @@ StepKill KillBeforeCall(const std::string& directory, int k) {
     }
     if (kill.call == SYS_exit_group) {
       kill.completed = true;
-      StopStepping(session.Pid());
       break;
     }
   }
-  if (!kill.completed) session.Signal(SIGKILL);
-  const ProgramEnd end = session.WaitForEnd();
-  if (!end.ended) {
+  if (!kill.completed) session.Signal(sig);
+  if (kill.completed || sig != SIGKILL) StopStepping(session.Pid());
+  kill.end = session.WaitForEnd();
+  if (!kill.end.ended) {
     kill.result.problem = "did not end";
     return kill;
   }
-  Judge(directory, kill.result);
-  if (kill.completed && !(end.exited && end.status == 0 && kill.result.outcome == Outcome::KilledNew)) {
+  if (sig != SIGKILL && ModeDifferences(session.ModeBefore(), session.ModeNow()) != "") {
+    kill.result.problem = "the terminal was not restored";
+    return kill;
+  }
+  Judge(directory, setup, kill.result);
+  if (kill.completed && !(kill.end.exited && kill.end.status == 0 && kill.result.outcome == Outcome::KilledNew)) {
     kill.result.outcome = Outcome::Broken;
     kill.result.problem = "the save did not end as it should: " + Describe(SnapshotDirectory(directory));
   }
@@ -268,67 +342,144 @@ bool IsRename(long call) {
   return call == SYS_renameat2;
 }
 
-TEST(SaveCrash, KilledBeforeEachSystemCallOfTheSave) {
-  ScratchDirectory scratch;
-  {
-    // Tracing may be forbidden here (a container's seccomp, Yama).
-    RunResult probe;
-    PtySession session;
-    const std::string directory = scratch.path + "/probe";
-    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
-    ASSERT_TRUE(DriveToQuestion(session, directory, probe)) << probe.problem;
-    std::string why;
-    if (!StopForStepping(session.Pid(), why)) GTEST_SKIP() << why;
-  }
+// Empty when tracing works here; otherwise why not.
+std::string WhySteppingUnavailable(const std::string& scratch) {
+  // Tracing may be forbidden here (a container's seccomp, Yama).
+  RunResult probe;
+  PtySession session;
+  const std::string directory = scratch + "/probe";
+  if (mkdir(directory.c_str(), 0755) != 0) return "cannot make " + directory;
+  if (!DriveToQuestion(session, directory, Longer, probe)) return "";  // the sweep itself then fails
+  std::string why;
+  StopForStepping(session.Pid(), why);
+  return why;
+}
 
-  // Thread w kills before calls w+1, w+1+Workers, ... until the program gets to its end
-  // first; every later k would too.
+// The signal sent before each call from the y on, one run per call, until the program
+// gets to its end first (every later call would too).  Thread w takes calls w+1,
+// w+1+Workers, ...; the runs in call order, up to the first that completed.
+std::vector<StepKill> SweepCalls(const std::string& scratch, const SaveSetup& setup, int sig) {
   constexpr int Most = 400;  // far more calls than a save makes
   std::vector<StepKill> kills(Most + 1);
   std::vector<std::thread> threads;
   for (int w = 0; w < Workers; ++w) {
     threads.emplace_back([&, w] {
       for (int k = w + 1; k <= Most; k += Workers) {
-        const std::string directory = scratch.path + "/call-" + std::to_string(k);
+        const std::string directory = scratch + "/call-" + std::to_string(k);
         if (mkdir(directory.c_str(), 0755) != 0) {
           kills[k].result.problem = "cannot make " + directory;
           return;
         }
-        kills[k] = KillBeforeCall(directory, k);
+        kills[k] = SignalBeforeCall(directory, setup, k, sig);
         if (kills[k].completed || !kills[k].result.problem.empty()) return;
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
+  std::vector<StepKill> swept;
+  for (int k = 1; k <= Most && !kills[k].completed; ++k) swept.push_back(kills[k]);
+  return swept;
+}
 
-  int calls = 0, old = 0, renewed = 0, strays = 0;
-  int firstNew = 0;
+std::string CallTrace(const std::vector<StepKill>& kills) {
   std::string trace;
-  for (int k = 1; k <= Most; ++k) {
+  for (const StepKill& kill : kills) {
+    if (!trace.empty()) trace.push_back(' ');
+    trace.append(SystemCallName(kill.call));
+  }
+  return trace;
+}
+
+TEST(SaveCrash, KilledBeforeEachSystemCallOfTheSave) {
+  ScratchDirectory scratch;
+  if (const std::string why = WhySteppingUnavailable(scratch.path); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<StepKill> kills = SweepCalls(scratch.path, Longer, SIGKILL);
+
+  int old = 0, renewed = 0, strays = 0;
+  size_t firstNew = 0;
+  for (size_t k = 0; k < kills.size(); ++k) {
     const StepKill& kill = kills[k];
-    if (kill.completed) break;
-    ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k << ": " << kill.result.problem;
-    ++calls;
+    ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k + 1 << ": " << kill.result.problem;
     strays += kill.result.strayFiles;
-    if (!trace.empty()) trace += ' ';
-    trace += SystemCallName(kill.call);
     if (kill.result.outcome == Outcome::KilledOld) {
       ++old;
-      EXPECT_EQ(firstNew, 0) << "the old file came back after the new one, before call " << k << ": "
-                             << SystemCallName(kill.call);
+      EXPECT_EQ(firstNew, 0u) << "the old file came back after the new one, before call " << k + 1 << ": "
+                              << SystemCallName(kill.call);
     } else {
       ++renewed;
-      if (firstNew == 0) firstNew = k;
+      if (firstNew == 0) firstNew = k + 1;
     }
   }
-  std::printf("system calls from y to the end: %s\n", trace.c_str());
-  std::printf("kills: %d (one before each call), old: %d, new: %d, stray files: %d\n", calls, old, renewed,
+  std::printf("system calls from y to the end: %s\n", CallTrace(kills).c_str());
+  std::printf("kills: %zu (one before each call), old: %d, new: %d, stray files: %d\n", kills.size(), old, renewed,
               strays);
   // The old file stands until the rename, and the new one from the rename on.
-  ASSERT_GT(firstNew, 1);
-  EXPECT_TRUE(IsRename(kills[firstNew - 1].call))
-      << "the last kill that kept the old file was before " << SystemCallName(kills[firstNew - 1].call);
+  ASSERT_GT(firstNew, 1u);
+  EXPECT_TRUE(IsRename(kills[firstNew - 2].call))
+      << "the last kill that kept the old file was before " << SystemCallName(kills[firstNew - 2].call);
   EXPECT_GT(strays, 0) << "no kill fell between the new file's creation and its rename";
+}
+
+// Written in place: the old content until the write, the new one from the cut on, and
+// in between (a new content shorter than the old only) the new content followed by the
+// old file's last bytes.
+class SaveCrashInPlace : public testing::TestWithParam<SaveSetup> {};
+
+TEST_P(SaveCrashInPlace, KilledBeforeEachSystemCall) {
+  const SaveSetup& setup = GetParam();
+  ScratchDirectory scratch;
+  if (const std::string why = WhySteppingUnavailable(scratch.path); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<StepKill> kills = SweepCalls(scratch.path, setup, SIGKILL);
+
+  std::string outcomes;  // o old, m mixed, n new: one letter per call
+  std::string mixedAt;
+  for (size_t k = 0; k < kills.size(); ++k) {
+    const StepKill& kill = kills[k];
+    ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k + 1 << ": " << kill.result.problem;
+    EXPECT_EQ(kill.result.strayFiles, 0) << "no new file on this way";
+    const Outcome outcome = kill.result.outcome;
+    outcomes += outcome == Outcome::KilledOld ? 'o' : outcome == Outcome::KilledMixed ? 'm' : 'n';
+    if (outcome == Outcome::KilledMixed) mixedAt.append(SystemCallName(kill.call)).push_back(' ');
+  }
+  std::printf("system calls from y to the end: %s\n", CallTrace(kills).c_str());
+  std::printf("outcome of a kill before each (o old, m mixed, n new): %s\n", outcomes.c_str());
+  EXPECT_TRUE(std::regex_match(outcomes, std::regex("o+m?n+"))) << outcomes;
+  if (setup.Mixed().empty()) {
+    EXPECT_EQ(mixedAt, "");
+  } else {
+    EXPECT_EQ(mixedAt, "ftruncate ") << "a mix only when killed between the write and the cut";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, SaveCrashInPlace, testing::Values(LongerInPlace, ShorterInPlace),
+                         [](const testing::TestParamInfo<SaveSetup>& setup) { return std::string(setup.param.name); });
+
+// A signal that ends the program, sent at any call up to the save's end: the save once
+// begun is finished, then the program ends by the signal, the terminal restored; never a
+// hidden new file left, never the old file back after the new one.  The save holds such
+// signals from its first call to its last (the two rt_sigprocmask around it); one that
+// comes after that, once the program is ending by itself, lets it end.
+TEST(SaveSignalled, BeforeEachSystemCallTheSaveIsFinishedFirst) {
+  ScratchDirectory scratch;
+  if (const std::string why = WhySteppingUnavailable(scratch.path); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<StepKill> kills = SweepCalls(scratch.path, Longer, SIGTERM);
+
+  std::string outcomes;
+  int masks = 0;
+  for (size_t k = 0; k < kills.size(); ++k) {
+    const StepKill& kill = kills[k];
+    ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k + 1 << ": " << kill.result.problem;
+    const bool ending = masks >= 2;  // the release is behind: the program ends by itself
+    if (kill.call == SYS_rt_sigprocmask) ++masks;
+    const bool bySignal = !kill.end.exited && kill.end.signal == SIGTERM;
+    EXPECT_TRUE(bySignal || (ending && kill.end.exited && kill.end.status == 0))
+        << "before call " << k + 1 << " (" << SystemCallName(kill.call) << "): " << DescribeEnd(kill.end);
+    EXPECT_EQ(kill.result.strayFiles, 0) << "before call " << k + 1 << ": " << SystemCallName(kill.call);
+    outcomes += kill.result.outcome == Outcome::KilledOld ? 'o' : 'n';
+  }
+  std::printf("system calls from y to the end: %s\n", CallTrace(kills).c_str());
+  std::printf("configuration after a SIGTERM before each (o old, n new): %s\n", outcomes.c_str());
+  EXPECT_TRUE(std::regex_match(outcomes, std::regex("o*n+"))) << outcomes;
 }
 
 }  // namespace

@@ -10,38 +10,13 @@
 #include <string>
 
 #include "files/file_step_failures.h"
+#include "file_texts.h"
 #include "files/file_system.h"
 #include "open_descriptors.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"
 
 namespace {
-
-int WriteText(FileHandle& file, const std::string& text) {
-  return WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
-}
-
-// A whole new file: create, write, close; the first failing result.
-int SaveText(const char* name, const std::string& text) {
-  FileHandle file;
-  if (const int error = CreateFile(file, name)) return error;
-  if (const int error = WriteText(file, text)) return error;
-  return CloseFile(file);
-}
-
-// The whole file through the layer, or the error number in front of the text.
-std::string LoadText(const char* name) {
-  FileHandle file;
-  if (const int error = OpenFileForReading(file, name)) return "error " + std::to_string(error);
-  std::string text;
-  uint8_t buffer[7];  // small, so that the reads are many
-  for (int count = 1; count > 0;) {
-    if (const int error = ReadFile(file, buffer, sizeof buffer, count)) return "error " + std::to_string(error);
-    text.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
-  }
-  if (const int error = CloseFile(file)) return "error " + std::to_string(error);
-  return text;
-}
 
 // Each errno value the system may give, and the number the routines report for it.
 TEST(PlatformErrorNumber, EachErrnoValue) {

@@ -1,6 +1,7 @@
 #include "privileged_setups.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
@@ -56,15 +57,24 @@ void FillFileSystem(const std::string& directory) {
 
 namespace {
 
-int RunBounded(const std::function<int()>& body, bool dropCapabilities) {
+bool DropCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[2] = {};
+  return syscall(SYS_capset, &header, none) == 0;
+}
+
+bool BecomeNobody() {
+  const gid_t group = 65534;
+  return setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 && setresuid(65534, 65534, 65534) == 0;
+}
+
+bool StayAsIs() { return true; }
+
+int RunBounded(const std::function<int()>& body, bool (*become)()) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (dropCapabilities) {
-      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-      __user_cap_data_struct none[2] = {};
-      if (syscall(SYS_capset, &header, none) != 0) _exit(ChildCannotDrop);
-    }
+    if (!become()) _exit(ChildCannotDrop);
     int result = 201;
     try {
       result = body();
@@ -87,6 +97,8 @@ int RunBounded(const std::function<int()>& body, bool dropCapabilities) {
 
 }  // namespace
 
-int RunWithoutOverridingCapabilities(const std::function<int()>& body) { return RunBounded(body, true); }
+int RunWithoutOverridingCapabilities(const std::function<int()>& body) { return RunBounded(body, DropCapabilities); }
 
-int RunInChild(const std::function<int()>& body) { return RunBounded(body, false); }
+int RunAsNobody(const std::function<int()>& body) { return RunBounded(body, BecomeNobody); }
+
+int RunInChild(const std::function<int()>& body) { return RunBounded(body, StayAsIs); }

@@ -30,5 +30,9 @@ void FillFileSystem(const std::string& directory);
 constexpr int ChildCannotDrop = 200;
 int RunWithoutOverridingCapabilities(const std::function<int()>& body);
 
+// The same as the unprivileged user nobody (65534, group 65534, no other groups), the
+// user and groups changed as setpriv changes them; ChildCannotDrop when that failed.
+int RunAsNobody(const std::function<int()>& body);
+
 // Runs body in a forked child, bounded as above; for what might block.
 int RunInChild(const std::function<int()>& body);

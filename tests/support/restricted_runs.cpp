@@ -39,7 +39,7 @@ std::string WhyRestrictedRunUnavailable(const RestrictedRun& run, const std::str
   if (geteuid() != 0) return "changing user or dropping capabilities needs root";
   std::string command;
   for (const std::string& word : run.prefix) command += word + " ";
-  command += "test -x '" + program + "' -a -w '" + directory + "' >/dev/null 2>&1";
+  command += "test -x '" + program + "' -a -r '" + directory + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return "setpriv cannot run the program in the directory here: " + command;

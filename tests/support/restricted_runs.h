@@ -31,8 +31,8 @@ struct ProgramCopy {
   ProgramCopy& operator=(const ProgramCopy&) = delete;
 };
 
-// Empty when such a run of the program can work in the directory here; otherwise why
-// not (for GTEST_SKIP).
+// Empty when such a run can start the program and reach the directory here; otherwise
+// why not (for GTEST_SKIP).
 std::string WhyRestrictedRunUnavailable(const RestrictedRun& run, const std::string& program,
                                         const std::string& directory);
 

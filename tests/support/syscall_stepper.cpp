@@ -45,7 +45,9 @@ const Named SystemCallNames[] = {
     {SYS_sigaltstack, "sigaltstack"}, {SYS_gettid, "gettid"}, {SYS_getpid, "getpid"},
     {SYS_prctl, "prctl"},         {SYS_mmap, "mmap"},         {SYS_munmap, "munmap"},
     {SYS_mprotect, "mprotect"},   {SYS_clone, "clone"},       {SYS_futex, "futex"},
-    {SYS_sched_yield, "sched_yield"},
+    {SYS_sched_yield, "sched_yield"}, {SYS_ftruncate, "ftruncate"}, {SYS_flock, "flock"},
+    {SYS_flistxattr, "flistxattr"}, {SYS_fgetxattr, "fgetxattr"}, {SYS_fsetxattr, "fsetxattr"},
+    {SYS_fremovexattr, "fremovexattr"}, {SYS_geteuid, "geteuid"},
 #ifdef SYS_poll
     {SYS_poll, "poll"},
 #endif
