@@ -46,7 +46,7 @@ void CountTone(const ScreenCopy& screen, int hertz) {
   BytesSent += Output.length;
 }
 void FlushPause(const ScreenCopy& screen, int) { CountFlush(screen); }
-[[noreturn]] void NoEnd(const ScreenCopy&, int, const char*) { throw std::runtime_error("ended"); }
+[[noreturn]] void NoEnd(const ScreenCopy&, int, const char*, const char*) { throw std::runtime_error("ended"); }
 const ConsoleDevice CountingDevice = {
     .flush = CountFlush,
     .readKey = ScriptedKey,

@@ -1,6 +1,7 @@
 #pragma once
 // The check after every file operation: a failure ends the program at once with the
-// run-time error report ("Runtime error 005 at 0001:0A3F.") and the error as status.
+// run-time error report ("Runtime error 005 at 0001:0A3F.") on standard output, one line
+// on standard error that says in words what failed, and the error as status.
 #include <cstdint>
 
 // A place in a program where a file operation is checked, given by the program: the
@@ -20,3 +21,10 @@ struct RuntimeErrorReport {
   char text[40];
 };
 RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site);
+
+// The line in words, with its line end, beginning with the name the program was run as:
+// "varnholt-configure: cannot save tarnwick.cfg: permission denied (error 5)".
+struct ReportInWords {
+  char text[512];
+};
+ReportInWords FormatReportInWords(int errorNumber, const IoSite& site);

@@ -1,16 +1,22 @@
-// The run-time error report: its exact text, and the end it makes.
+// The run-time error report: its exact text, its line in words, and the end it makes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 #include "check_io.h"
+#include "files/file_system.h"
 #include "memory_console.h"
+#include "program_name.h"
+#include "scratch_directory.h"
 
 namespace {
 
 constexpr IoSite Saving = {0x0001, 0x0324, "save", "game.cfg"};
 constexpr IoSite Erasing = {0x0002, 0x0138, "erase", "game.dat"};
 constexpr IoSite HighLocation = {0xBEEF, 0x0A3F, "read", "game.cfg"};
+constexpr IoSite Reading = {0x0001, 0x0210, "read", "game.cfg"};
 
 TEST(RuntimeErrorReport, ExactText) {
   const struct {
@@ -41,6 +47,42 @@ TEST(CheckIo, FailureEndsWithTheNumberAsStatus) {
     EXPECT_EQ(ended.status, number) << "went on after error " << number;
     EXPECT_EQ(ended.report, FormatRuntimeError(number, Erasing).text);
   }
+}
+
+// The line in words: what was being done, to which file, and what the failing routine
+// met, under the name the program was run as.
+TEST(CheckIo, TheLineInWordsSaysWhatFailed) {
+  ScratchDirectory scratch;
+  ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
+  SetProgramName("/usr/bin/varnholt-configure", "configure");
+  const struct {
+    const char* failing;  // the routine that failed just before the check
+    IoSite site;
+    std::function<int()> routine;
+    const char* line;
+  } cases[] = {
+      {"a missing file read", Reading, [] { FileHandle f; return OpenFileForReading(f, "missing.cfg"); },
+       "varnholt-configure: cannot read game.cfg: no such file or directory (error 2)\n"},
+      {"a directory in the file's place", Saving, [] { FileHandle f; return CreateFile(f, "folder.cfg"); },
+       "varnholt-configure: cannot save game.cfg: is a directory (error 5)\n"},
+      {"a missing directory", Erasing, [] { return EraseFile("nowhere/game.dat"); },
+       "varnholt-configure: cannot erase game.dat: not a directory (error 3)\n"},
+      // A number no routine gave: what it most often means.
+      {"no routine", Saving, [] { return 101; },
+       "varnholt-configure: cannot save game.cfg: no space left on device (error 101)\n"},
+      {"no routine, no meaning of its own", Saving, [] { return 162; },
+       "varnholt-configure: cannot save game.cfg: general failure (error 162)\n"},
+  };
+  for (const auto& c : cases) {
+    UseMemoryConsole();
+    const int result = c.routine();
+    const ProgramEnded ended = EndOf([&] { CheckIo(result, c.site); });
+    EXPECT_EQ(ended.inWords, c.line) << c.failing;
+    EXPECT_EQ(ended.report, FormatRuntimeError(result, c.site).text) << c.failing;
+  }
+  SetProgramName(nullptr, "");
+  EXPECT_EQ(std::string(FormatReportInWords(5, Erasing).text).rfind("cannot erase game.dat: ", 0), 0u)
+      << "no name, no colon in front";
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
 
 void RedrawScreen() { ++Screen.repaintCount; }
 
-void EndProgram(int status, const char* report) {
-  Device->end(Screen, status, report);
+void EndProgram(int status, const char* report, const char* inWords) {
+  Device->end(Screen, status, report, inWords);
   std::abort();  // a device end never returns
 }

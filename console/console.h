@@ -34,4 +34,5 @@ void RedrawScreen();
 
 // Ends the program: pending output is drawn, the report (if any) goes to standard
 // output, the terminal is restored and the process exits with the status.
-[[noreturn]] void EndProgram(int status, const char* report = nullptr);
+// After a report, the line in words (if any, with its line end) goes to standard error.
+[[noreturn]] void EndProgram(int status, const char* report = nullptr, const char* inWords = nullptr);

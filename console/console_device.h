@@ -25,9 +25,9 @@ struct ConsoleDevice {
   // The bell (hertz 0, for code 7) or a tone of that pitch; stops by itself.
   void (*tone)(const ScreenCopy& screen, int hertz);
   void (*pause)(const ScreenCopy& screen, int milliseconds);
-  // Shows the copy, writes the report (if any) to standard output, restores, exits.
-  // Never returns.
-  void (*end)(const ScreenCopy& screen, int status, const char* report);
+  // Shows the copy, writes the report (if any) to standard output, restores, writes the
+  // report's line in words (if any) to standard error, exits.  Never returns.
+  void (*end)(const ScreenCopy& screen, int status, const char* report, const char* inWords);
 };
 
 // The device in use, without a fresh console state (OpenConsole gives both).

@@ -18,8 +18,9 @@ void NoTypeAhead() {}
 void NoBreakChecking(bool) {}
 void NoTone(const ScreenCopy&, int) {}
 void NoPause(const ScreenCopy&, int) {}
-[[noreturn]] void End(const ScreenCopy&, int status, const char* report) {
+[[noreturn]] void End(const ScreenCopy&, int status, const char* report, const char* inWords) {
   if (report != nullptr) std::fputs(report, stdout);
+  if (inWords != nullptr) std::fputs(inWords, stderr);
   std::exit(status);
 }
 

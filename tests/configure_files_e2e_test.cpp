@@ -89,7 +89,7 @@ TEST_F(ConfigureFiles, ADirectoryInTheFilesPlaceStopsTheStartWithError5) {
   ASSERT_TRUE(session.Start(ProgramIn(Configure, directory.path))) << session.Error();
   EXPECT_EQ(EndingDiffers(session, 5), "");
   EXPECT_TRUE(IsReport(session.StandardOutput(), "005"));
-  EXPECT_EQ(session.StandardError(), "");
+  EXPECT_EQ(session.StandardError(), "configure: cannot create tarnwick.cfg: is a directory (error 5)\n");
   EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
   // Nothing was drawn: the terminal shows what it showed before.
   EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");
@@ -193,6 +193,8 @@ TEST_P(ConfigureReadOnlyFile, IsReadButTheSaveGivesError5) {
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
   EXPECT_EQ(DescribeEnd(session.WaitForEnd()), "exit status 5");
   EXPECT_TRUE(IsReport(session.StandardOutput(), "005"));
+  // After the report, standard error says in words what failed.
+  EXPECT_EQ(session.StandardError(), "configure: cannot save tarnwick.cfg: permission denied (error 5)\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
 }
 

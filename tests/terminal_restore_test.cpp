@@ -89,13 +89,13 @@ const WayOut WaysOut[] = {
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut, testing::ValuesIn(WaysOut),
                          [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
 
-TEST(TerminalRestore, ErrorReportGoesToStandardOutputOnly) {
+TEST(TerminalRestore, ErrorReportGoesToStandardOutputItsWordsToStandardError) {
   PtySession session;
   ASSERT_TRUE(StartDemo(session, DemoOptions({"report"})));
   const ProgramEnd end = session.WaitForEnd();
   EXPECT_TRUE(end.exited && end.status == 5) << DescribeEnd(end);
   EXPECT_EQ(session.StandardOutput(), "Runtime error 005 at 0001:0310.\r\n");
-  EXPECT_EQ(session.StandardError(), "");
+  EXPECT_EQ(session.StandardError(), "cannot save demo.cfg: permission denied (error 5)\n");
   EXPECT_EQ(session.TerminalOutput().find("Runtime error"), std::string::npos);
 }
 

@@ -197,6 +197,7 @@ TEST_P(UpgradeReadOnlyFile, IsNotDeletedAndGivesError5) {
   EXPECT_EQ(EndingDiffers(session, 5), "");
   EXPECT_TRUE(std::regex_match(session.StandardOutput(), std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
       << session.StandardOutput();
+  EXPECT_EQ(session.StandardError(), "upgrade: cannot erase baseball.dat: permission denied (error 5)\n");
   // The report stands where the cursor was, right after the question; no closing message.
   EXPECT_EQ(UpgradeScreenDiffers(Screen(), Question, ""), "");
   EXPECT_EQ(Screen().CursorColumn(), 16);

@@ -1,30 +1,77 @@
 #include <cerrno>
 
+#include "files/file_errors.h"
 #include "files/file_system.h"
 
 namespace {
 
-// errno value -> the platform's error number.  Numbers above 150 are 150 plus the
-// device's error code (0 write-protected, 2 not ready, 10 write fault, 11 read fault,
-// 12 general failure).
+// errno value -> the platform's error number, and what it means in words.  Numbers above
+// 150 are 150 plus the device's error code (0 write-protected, 2 not ready, 10 write
+// fault, 11 read fault, 12 general failure).
 struct ErrorRow {
   int errnoValue;
   int number;
   int numberOnRead;  // where a read failure has a number of its own
+  const char* words;
 };
 constexpr ErrorRow ErrorTable[] = {
-    {ENOENT, 2, 2},        {ENOTDIR, 3, 3}, {ENAMETOOLONG, 3, 3}, {ELOOP, 3, 3},   {EMFILE, 4, 4},
-    {ENFILE, 4, 4},        {EACCES, 5, 5},  {EPERM, 5, 5},        {EISDIR, 5, 5},  {EEXIST, 5, 5},
-    {ETXTBSY, 5, 5},       {EBADF, 6, 6},   {ENOSPC, 101, 101},   {EDQUOT, 101, 101}, {EFBIG, 101, 101},
-    {EROFS, 150, 150},     {ENXIO, 152, 152}, {ENODEV, 152, 152}, {EIO, 160, 161},
+    {ENOENT, 2, 2, "no such file or directory"},
+    {ENOTDIR, 3, 3, "not a directory"},
+    {ENAMETOOLONG, 3, 3, "file name too long"},
+    {ELOOP, 3, 3, "too many levels of symbolic links"},
+    {EMFILE, 4, 4, "too many open files"},
+    {ENFILE, 4, 4, "too many open files in system"},
+    {EACCES, 5, 5, "permission denied"},
+    {EPERM, 5, 5, "operation not permitted"},
+    {EISDIR, 5, 5, "is a directory"},
+    {EEXIST, 5, 5, "file exists"},
+    {ETXTBSY, 5, 5, "text file busy"},
+    {EBADF, 6, 6, "bad file descriptor"},
+    {ENOSPC, 101, 101, "no space left on device"},
+    {EDQUOT, 101, 101, "disk quota exceeded"},
+    {EFBIG, 101, 101, "file too large"},
+    {EROFS, 150, 150, "read-only file system"},
+    {ENXIO, 152, 152, "no such device or address"},
+    {ENODEV, 152, 152, "no such device"},
+    {EIO, 160, 161, "input/output error"},
 };
 constexpr int GeneralFailure = 162;
+constexpr const char* GeneralFailureWords = "general failure";
+
+// The last failure a routine reported, for the words.
+int LastErrno = 0;
+int LastNumber = 0;
+
+const ErrorRow* RowOf(int errnoValue) {
+  for (const ErrorRow& row : ErrorTable)
+    if (row.errnoValue == errnoValue) return &row;
+  return nullptr;
+}
 
 }  // namespace
 
 int PlatformErrorNumber(int errnoValue, bool writing) {
   if (errnoValue == 0) return 0;
+  const ErrorRow* row = RowOf(errnoValue);
+  if (row == nullptr) return GeneralFailure;
+  return writing ? row->number : row->numberOnRead;
+}
+
+int ReportedErrorNumber(int errnoValue, bool writing) {
+  const int number = PlatformErrorNumber(errnoValue, writing);
+  if (number != 0) {
+    LastErrno = errnoValue;
+    LastNumber = number;
+  }
+  return number;
+}
+
+const char* FileErrorWords(int errorNumber) {
+  if (errorNumber == LastNumber && LastNumber != 0) {
+    const ErrorRow* row = RowOf(LastErrno);
+    return row != nullptr ? row->words : GeneralFailureWords;
+  }
   for (const ErrorRow& row : ErrorTable)
-    if (row.errnoValue == errnoValue) return writing ? row.number : row.numberOnRead;
-  return GeneralFailure;
+    if (row.number == errorNumber || row.numberOnRead == errorNumber) return row.words;
+  return GeneralFailureWords;
 }

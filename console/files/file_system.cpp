@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "files/file_errors.h"
 #include "files/file_save.h"
 #include "files/file_steps.h"
 #include "files/resolve_name.h"
@@ -72,35 +73,35 @@ int Erase(const char* name) {
 
 int OpenFileForReading(FileHandle& file, const char* name) {
   file = FileHandle{};
-  return PlatformErrorNumber(OpenForReading(file, name), false);
+  return ReportedErrorNumber(OpenForReading(file, name), false);
 }
 
 int CreateFile(FileHandle& file, const char* name) {
   file = FileHandle{};
-  return PlatformErrorNumber(CreateForSaving(file, name), true);
+  return ReportedErrorNumber(CreateForSaving(file, name), true);
 }
 
 int ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {
   count = 0;
-  if (file.descriptor < 0 || file.use != FileUse::Reading) return PlatformErrorNumber(EBADF, false);
+  if (file.descriptor < 0 || file.use != FileUse::Reading) return ReportedErrorNumber(EBADF, false);
   if (capacity <= 0) return 0;
   size_t got = 0;
   const int error = StepRead(file.descriptor, buffer, static_cast<size_t>(capacity), got);
   count = static_cast<int>(got);
-  return PlatformErrorNumber(error, false);
+  return ReportedErrorNumber(error, false);
 }
 
 int WriteFile(FileHandle& file, const uint8_t* bytes, int count) {
-  if (file.descriptor < 0 || file.use == FileUse::Reading) return PlatformErrorNumber(EBADF, true);
-  return PlatformErrorNumber(WriteForSaving(file, bytes, count), true);
+  if (file.descriptor < 0 || file.use == FileUse::Reading) return ReportedErrorNumber(EBADF, true);
+  return ReportedErrorNumber(WriteForSaving(file, bytes, count), true);
 }
 
 int CloseFile(FileHandle& file) {
-  if (file.descriptor < 0) return PlatformErrorNumber(EBADF, false);
-  if (file.use != FileUse::Reading) return PlatformErrorNumber(CloseSaved(file), true);
+  if (file.descriptor < 0) return ReportedErrorNumber(EBADF, false);
+  if (file.use != FileUse::Reading) return ReportedErrorNumber(CloseSaved(file), true);
   const int error = StepClose(file.descriptor);
   file.descriptor = -1;
-  return PlatformErrorNumber(error, false);
+  return ReportedErrorNumber(error, false);
 }
 
-int EraseFile(const char* name) { return PlatformErrorNumber(Erase(name), true); }
+int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }

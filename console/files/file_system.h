@@ -64,3 +64,7 @@ void RemoveUnfinishedSaves(const char* name);
 
 // The platform's error number for an errno value; EIO depends on the direction.
 int PlatformErrorNumber(int errnoValue, bool writing);
+
+// In words, what the last routine that failed with this number met ("permission
+// denied", "no space left on device"); for a number no routine gave, what it means.
+const char* FileErrorWords(int errorNumber);

@@ -278,12 +278,13 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
   }
 }
 
-[[noreturn]] void End(const ScreenCopy& screen, int status, const char* report) {
+[[noreturn]] void End(const ScreenCopy& screen, int status, const char* report, const char* inWords) {
   if (SignalsNoted()) ServiceSignals();
   SendLastFrame(screen);
   if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
   Ended = true;
   RestoreTerminal();
+  if (inWords != nullptr) WriteAll(STDERR_FILENO, inWords, std::strlen(inWords));
   std::exit(status);
 }
 

@@ -26,8 +26,8 @@ void DiscardTypeAhead() { Memory.keys.clear(); }
 void SetBreak(bool on) { Memory.breakChecking = on; }
 void ToneOf(const ScreenCopy&, int hertz) { Memory.tones.push_back(hertz); }
 void PauseOf(const ScreenCopy&, int milliseconds) { Memory.pauses.push_back(milliseconds); }
-[[noreturn]] void End(const ScreenCopy&, int status, const char* report) {
-  throw ProgramEnded{status, report ? report : ""};
+[[noreturn]] void End(const ScreenCopy&, int status, const char* report, const char* inWords) {
+  throw ProgramEnded{status, report ? report : "", inWords ? inWords : ""};
 }
 
 const ConsoleDevice MemoryDevice = {
@@ -55,9 +55,9 @@ ProgramEnded EndOf(const std::function<void()>& routine) {
   } catch (const ProgramEnded& ended) {
     return ended;
   } catch (const KeyboardEmpty&) {
-    return {KeysRanOut, ""};
+    return {KeysRanOut, "", ""};
   }
-  return {RoutineReturned, ""};
+  return {RoutineReturned, "", ""};
 }
 
 void TypeKeys(std::initializer_list<int> codes) {

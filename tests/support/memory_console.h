@@ -12,6 +12,7 @@
 struct ProgramEnded {
   int status;
   std::string report;
+  std::string inWords;  // the report's line for standard error
 };
 // Thrown when the program waits for a key and the script has none left.
 struct KeyboardEmpty {};

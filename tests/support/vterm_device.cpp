@@ -105,7 +105,7 @@ bool NoBreak() { return false; }
 void Nothing() {}
 void NoBreakChecking(bool) {}
 void NoPause(const ScreenCopy& screen, int) { FlushToVterm(screen); }
-[[noreturn]] void NoEnd(const ScreenCopy&, int, const char*) { throw std::runtime_error("ended"); }
+[[noreturn]] void NoEnd(const ScreenCopy&, int, const char*, const char*) { throw std::runtime_error("ended"); }
 
 const ConsoleDevice VtermDevice = {
     .flush = FlushToVterm,
