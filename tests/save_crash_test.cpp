@@ -287,7 +287,10 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
 }
 
 // One run held before the k-th system call after the y, and there sent a signal: SIGKILL,
-// or one the program acts on (then let go to its end).
+// or one the program acts on (then let go to its end).  A signal the program acts on is
+// sent only up to the save's end (the second rt_sigprocmask, which releases the signals
+// the save held): past it the program is ending by itself, and a sanitizer's checks at
+// exit do not take a signal well.
 struct StepKill {
   long call = -1;          // the call the program was held before
   bool completed = false;  // it reached its end first: k is past the last call
@@ -305,13 +308,15 @@ StepKill SignalBeforeCall(const std::string& directory, const SaveSetup& setup, 
     return kill;
   }
   session.Send("y");
+  int masks = 0;
   for (int n = 1; n <= k; ++n) {
     kill.call = StepToNextSystemCall(session.Pid(), why);
     if (kill.call < 0) {
       kill.result.problem = why;
       return kill;
     }
-    if (kill.call == SYS_exit_group) {
+    if (kill.call == SYS_rt_sigprocmask) ++masks;
+    if (kill.call == SYS_exit_group || (sig != SIGKILL && masks == 2 && n < k)) {
       kill.completed = true;
       break;
     }
@@ -457,27 +462,22 @@ INSTANTIATE_TEST_SUITE_P(Configure, SaveCrashInPlace, testing::Values(LongerInPl
 // A signal that ends the program, sent at any call up to the save's end: the save once
 // begun is finished, then the program ends by the signal, the terminal restored; never a
 // hidden new file left, never the old file back after the new one.  The save holds such
-// signals from its first call to its last (the two rt_sigprocmask around it); one that
-// comes after that, once the program is ending by itself, may find it past acting on
-// signals (a sanitizer's checks at exit may then end it their own way).
+// signals from its first call to its last (the two rt_sigprocmask around it).
 TEST(SaveSignalled, BeforeEachSystemCallTheSaveIsFinishedFirst) {
   ScratchDirectory scratch;
   if (const std::string why = WhySteppingUnavailable(scratch.path); !why.empty()) GTEST_SKIP() << why;
   const std::vector<StepKill> kills = SweepCalls(scratch.path, Longer, SIGTERM);
 
   std::string outcomes;
-  int masks = 0;
   for (size_t k = 0; k < kills.size(); ++k) {
     const StepKill& kill = kills[k];
     ASSERT_TRUE(kill.result.problem.empty()) << "before call " << k + 1 << ": " << kill.result.problem;
-    const bool ending = masks >= 2;  // the release is behind: the program ends by itself
-    if (kill.call == SYS_rt_sigprocmask) ++masks;
-    EXPECT_TRUE(ending || (!kill.end.exited && kill.end.signal == SIGTERM))
+    EXPECT_TRUE(!kill.end.exited && kill.end.signal == SIGTERM)
         << "before call " << k + 1 << " (" << SystemCallName(kill.call) << "): " << DescribeEnd(kill.end);
     EXPECT_EQ(kill.result.strayFiles, 0) << "before call " << k + 1 << ": " << SystemCallName(kill.call);
     outcomes += kill.result.outcome == Outcome::KilledOld ? 'o' : 'n';
   }
-  std::printf("system calls from y to the end: %s\n", CallTrace(kills).c_str());
+  std::printf("system calls from y to the save's end: %s\n", CallTrace(kills).c_str());
   std::printf("configuration after a SIGTERM before each (o old, n new): %s\n", outcomes.c_str());
   EXPECT_TRUE(std::regex_match(outcomes, std::regex("o*n+"))) << outcomes;
 }

@@ -40,7 +40,7 @@ void EndSave(FileHandle& file) {
 
 // The hidden new file, created exclusively and held under flock while it lives.  A name
 // that the cleanup of a configure starting meanwhile holds, or has just removed, is left
-// to it for a fresh one.
+// to it for a fresh one.  (A file system that has no flock at all is written unlocked.)
 int CreateNewFile(FileHandle& file, mode_t mode) {
   for (int tries = 0;; ++tries) {
     MakeNewName(file.newName, file.finalName);
