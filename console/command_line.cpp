@@ -1,13 +1,12 @@
 #include "command_line.h"
 
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_system.h"
 #include "program_name.h"
 
 namespace {
@@ -57,7 +56,8 @@ const char* NextArgument(CommandLine& line) { return line.next < line.argc ? lin
 }
 
 void WorkIn(const char* directory) {
-  if (chdir(directory) != 0) RefuseCommandLine("cannot work in '%s': %s", directory, std::strerror(errno));
+  if (const int error = EnterDirectory(directory))
+    RefuseCommandLine("cannot work in '%s': %s", directory, FileErrorWords(error));
 }
 
 // The option read from the arguments; common ones are acted on and give false.

@@ -105,3 +105,5 @@ int CloseFile(FileHandle& file) {
 }
 
 int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }
+
+int EnterDirectory(const char* path) { return chdir(path) == 0 ? 0 : ReportedErrorNumber(errno, false); }

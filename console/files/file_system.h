@@ -58,6 +58,9 @@ int CloseFile(FileHandle& file);
 // read-only file refuses with 5, as a directory does.
 int EraseFile(const char* name);
 
+// Makes the directory the current one: the one every later name is taken in.
+int EnterDirectory(const char* path);
+
 // Removes the hidden new files that killed saves of the file the name means left beside
 // it, those whose flock can be taken (their writer is gone).  Never an error.
 void RemoveUnfinishedSaves(const char* name);
