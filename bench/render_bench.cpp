@@ -101,10 +101,12 @@ long long EditAllocations() {
   StartForm("xterm-256color");
   Flushed();
   ShowCursor();
-  PlaceCursor(static_cast<uint8_t>(41 + Values[1].length), 7);
+  const FieldSpec& field = FieldTable[1];
+  PlaceCursor(static_cast<uint8_t>(ValueColumn + Values[1].length), field.row);
   Keys({'x', 'y', 8, 13});
   const long long before = HeapAllocations();
-  Values[1] = EditField(Values[1], ' ', 39, 0, 15, 'N', "");
+  Values[1] = EditField(Values[1], ' ', field.maxLength, HighlightForeground, HighlightBackground, field.mode,
+                        field.allowed);
   return HeapAllocations() - before;
 }
 

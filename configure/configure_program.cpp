@@ -78,8 +78,8 @@ void RunConfigure() {
   PutText("Do you wish to Save & Exit? (Y/N) ->");
   ShowCursor();
   // The two ends clear in different colours, as this form always has: Y sets the
-  // console's usual light grey first, N clears in the question's white.  A clear is the
-  // last thing drawn, so only the colour the screen is left cleared in differs.
+  // console's usual light grey first, N clears in the question's white.  The console's
+  // copy keeps that colour; a terminal is given back cleared in its own colours either way.
   if (WaitYesOrNo() == 'N') {
     ShowCursor();
     ClearScreen();
