@@ -66,22 +66,32 @@ Glyph MakeGlyph(uint8_t code, OutputCharset charset) {
   return g;
 }
 
+// What makes two glyphs the same on the wire, packed into one number.
+uint32_t SentForm(const Glyph& g) {
+  return static_cast<uint32_t>(g.bytes[0] | g.bytes[1] << 8 | g.bytes[2] << 16 | g.length << 24 | g.lineDrawing << 28);
+}
+
 struct GlyphTable {
   Glyph glyphs[4][256];
+  // Built at the first draw, at start-up: the lowest code of each sent form is found through a
+  // small hash table of the forms seen so far, not by comparing with every earlier code.
   GlyphTable() {
     for (int set = 0; set < 4; ++set) {
+      constexpr uint32_t Slots = 512;  // twice the codes, so probes stay short
+      uint32_t forms[Slots];
+      int firsts[Slots];
+      for (int& first : firsts) first = -1;
       for (int code = 0; code < 256; ++code) {
         Glyph& g = glyphs[set][code];
         g = MakeGlyph(static_cast<uint8_t>(code), static_cast<OutputCharset>(set));
-        g.sameAs = static_cast<uint8_t>(code);
-        for (int earlier = 0; earlier < code; ++earlier) {
-          const Glyph& e = glyphs[set][earlier];
-          if (e.length == g.length && e.lineDrawing == g.lineDrawing && e.bytes[0] == g.bytes[0] &&
-              e.bytes[1] == g.bytes[1] && e.bytes[2] == g.bytes[2]) {
-            g.sameAs = static_cast<uint8_t>(earlier);
-            break;
-          }
+        const uint32_t form = SentForm(g);
+        uint32_t slot = (form * 2654435761u) >> 23;
+        while (firsts[slot] >= 0 && forms[slot] != form) slot = (slot + 1) % Slots;
+        if (firsts[slot] < 0) {
+          forms[slot] = form;
+          firsts[slot] = code;
         }
+        g.sameAs = static_cast<uint8_t>(firsts[slot]);
       }
     }
   }
