@@ -35,11 +35,13 @@ int DecodeUtf8(const unsigned char* text, uint32_t& codePoint) {
 
 }  // namespace
 
+// The character set is LC_CTYPE's alone: only that part of the locale is loaded (the whole
+// of it is a dozen files read at every start), and a bad setting of another part is no matter.
 bool LocaleIsUtf8() {
-  if (std::setlocale(LC_ALL, "") == nullptr) return false;
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  std::setlocale(LC_ALL, "C");  // the rest of the program works on bytes, whatever the locale
+  std::setlocale(LC_CTYPE, "C");  // the rest of the program works on bytes, whatever the locale
   return utf8;
 }
 

@@ -42,6 +42,9 @@ TEST_P(TerminalCharset, BoxCharactersAndTypedCharacters) {
 const Charset Charsets[] = {
     {"Utf8Locale", {{"LC_ALL", "C.UTF-8"}}, "\xe2\x94\x80", true, "\xc3\xa9", "130 "},
     {"Utf8FromLang", {{"LC_ALL", nullptr}, {"LANG", "C.UTF-8"}}, "\xe2\x94\x80", true, "\xc3\xa9", "130 "},
+    // Only the character set's part of the locale counts: an unknown locale for messages is no matter.
+    {"Utf8BesideAnUnknownLocale", {{"LC_ALL", nullptr}, {"LANG", "C.UTF-8"}, {"LC_MESSAGES", "xx_XX.UTF-8"}},
+     "\xe2\x94\x80", true, "\xc3\xa9", "130 "},
     {"PlainCLocale", {{"LC_ALL", "C"}, {"LANG", "C"}}, "\x1b(0", false, "\xc3\xa9", ""},
     {"NoLocaleAtAll", {{"LC_ALL", nullptr}, {"LANG", nullptr}}, "\x1b(0", false, "\xc3\xa9", ""},
     {"LinuxConsoleInC", {{"LC_ALL", "C"}, {"TERM", "linux"}}, "--", false, "\xc3\xa9", ""},
