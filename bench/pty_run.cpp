@@ -31,6 +31,7 @@ bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
     program.ended = true;  // EIO: every descriptor of the terminal's other side is closed
     return false;
   }
+  program.lastOutput = std::chrono::steady_clock::now();
   into.append(chunk, static_cast<size_t>(got));
   program.output.append(chunk, static_cast<size_t>(got));
   return true;

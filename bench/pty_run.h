@@ -14,6 +14,7 @@ struct PtyProgram {
   int master = -1;
   std::chrono::steady_clock::time_point started;
   std::string output;  // everything the program has sent so far
+  std::chrono::steady_clock::time_point lastOutput;  // when its last byte so far came
   bool ended = false;  // the terminal's other side was closed (the program is gone)
 };
 
