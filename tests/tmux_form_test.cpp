@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "pty_session.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -92,7 +93,7 @@ class TmuxWindow {
     for (int i = 0; i < 250 && server_ > 0 && !IsSocket(socket_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!IsSocket(socket_)) return;
-    const std::string program = "env TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
+    const std::string program = std::string("env ASAN_OPTIONS=") + ProgramSanitizerOptions + " TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
                                 CONFIGURE_BINARY + "; echo \\$? > status; sleep 30";
     Shell(tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' \"" + program + "\"");
     panePid_ = std::atoi(Shell(tmux_ + " display -p '#{pane_pid}'").c_str());

@@ -32,6 +32,12 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+}  // namespace
+
+const char* const ProgramSanitizerOptions = "detect_leaks=0";
+
+namespace {
+
 std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
   std::vector<std::pair<std::string, const char*>> variables;
   for (const char* name : {"PATH", "HOME"})
@@ -39,6 +45,7 @@ std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
   variables.emplace_back("TERM", "xterm-256color");
   variables.emplace_back("LANG", "C.UTF-8");
   variables.emplace_back("LC_ALL", "C.UTF-8");
+  variables.emplace_back("ASAN_OPTIONS", ProgramSanitizerOptions);
   for (const auto& change : options.environment) {
     auto same = [&](const auto& v) { return v.first == change.first; };
     variables.erase(std::remove_if(variables.begin(), variables.end(), same), variables.end());

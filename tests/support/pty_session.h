@@ -17,6 +17,14 @@
 
 constexpr int DefaultWaitMilliseconds = 5000;
 
+// ASAN_OPTIONS for the programs the tests run on a terminal.  In a sanitizer build a
+// program's leak check at exit stops the program under ptrace, and a terminal's hang-up
+// (SIGHUP with SIGCONT, as when a test closes the terminal just as the program ends)
+// cancels that stop: the check then waits for ever, at full speed.  So programs on a
+// terminal run without it; their leaks are checked under valgrind in the other builds.
+// Without sanitizers the setting is not read.
+extern const char* const ProgramSanitizerOptions;
+
 struct PtyOptions {
   std::string program;
   std::vector<std::string> arguments;  // after the program's own name
