@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "configure_form.h"
 #include "console.h"
+#include "field_editor.h"
 #include "helpers.h"
 #include "locale_text.h"
 #include "no_terminal.h"
@@ -69,19 +70,17 @@ ShortString ValueForField(int field, const char* text, bool utf8) {
                       utf8 ? "" : " (outside a UTF-8 locale only ASCII is taken)");
   if (given.fault == LocaleTextFault::OutsideCodePage)
     RefuseCommandLine("--set %s: the value holds a character that code page 437 does not have", name);
-  const FieldSpec& spec = FieldTable[field];
+  const FieldSpec& entry = FieldTable[field];
   ShortString value;
   for (int i = 0; i < given.codes.length; ++i) {
-    uint8_t c = given.codes[i];
+    const uint8_t c = CaseForMode(entry.mode, given.codes[i]);
     if (c == 26) RefuseCommandLine("--set %s: the value holds Ctrl+Z", name);
     if (c < 32 || c == 127) RefuseCommandLine("--set %s: the value holds a control character (code %d)", name, c);
-    if (UpperCase(spec.mode) == 'U') c = UpperCase(c);
-    if (UpperCase(spec.mode) == 'L') c = LowerCase(c);
     value.Append(c);
   }
-  if (given.count > spec.maxLength)
+  if (given.count > entry.maxLength)
     RefuseCommandLine("--set %s: the value has %d characters, more than the %d the field takes", name, given.count,
-                      spec.maxLength);
+                      entry.maxLength);
   return TrimTrailingBlanks(value);
 }
 

@@ -16,6 +16,14 @@ bool InAllowedSet(const ShortString& allowed, uint8_t c) {
 
 }  // namespace
 
+uint8_t CaseForMode(uint8_t mode, uint8_t c) {
+  switch (UpperCase(mode)) {
+    case 'U': return UpperCase(c);
+    case 'L': return LowerCase(c);
+    default: return c;
+  }
+}
+
 void RefusalBeep() {
   Tone(110);
   Pause(50);
@@ -30,9 +38,7 @@ ShortString EditField(const ShortString& initial, uint8_t echo, int16_t maxLengt
   const uint8_t editMode = UpperCase(mode);
   ShortString text = initial;
   for (;;) {
-    uint8_t c = WaitKey();
-    if (editMode == 'U') c = UpperCase(c);
-    if (editMode == 'L') c = LowerCase(c);
+    const uint8_t c = CaseForMode(editMode, WaitKey());
 
     if (c == KeyBackspace && text.empty()) continue;
     if (c == KeyEscape) continue;

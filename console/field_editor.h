@@ -11,5 +11,9 @@
 ShortString EditField(const ShortString& initial, uint8_t echo, int16_t maxLength, uint8_t foreground,
                       uint8_t background, uint8_t mode, const ShortString& allowed);
 
+// A typed character as the editor's mode takes it: "U" turns a-z to upper case, "L" A-Z
+// to lower case (the mode letter in either case); any other mode leaves it.
+uint8_t CaseForMode(uint8_t mode, uint8_t c);
+
 // The short low tone of a refused key.
 void RefusalBeep();

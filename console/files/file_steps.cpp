@@ -27,6 +27,17 @@ auto Retried(Call call) {
   return result;
 }
 
+// A step that moves bytes: count becomes how many it moved (0 when it failed).
+template <typename Call>
+int CountedStep(FileStep step, size_t& count, Call call) {
+  count = 0;
+  if (const int injected = TakeFileStepFailure(step)) return injected;
+  const ssize_t result = Retried(call);
+  if (result < 0) return errno;
+  count = static_cast<size_t>(result);
+  return 0;
+}
+
 }  // namespace
 
 void FailFileStep(FileStep step, int errnoValue, int after) {
@@ -73,21 +84,11 @@ int StepFchmod(int descriptor, mode_t mode) {
 }
 
 int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) {
-  written = 0;
-  if (const int injected = TakeFileStepFailure(FileStep::Write)) return injected;
-  const ssize_t result = Retried([&] { return write(descriptor, bytes, count); });
-  if (result < 0) return errno;
-  written = static_cast<size_t>(result);
-  return 0;
+  return CountedStep(FileStep::Write, written, [&] { return write(descriptor, bytes, count); });
 }
 
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
-  count = 0;
-  if (const int injected = TakeFileStepFailure(FileStep::Read)) return injected;
-  const ssize_t result = Retried([&] { return read(descriptor, buffer, capacity); });
-  if (result < 0) return errno;
-  count = static_cast<size_t>(result);
-  return 0;
+  return CountedStep(FileStep::Read, count, [&] { return read(descriptor, buffer, capacity); });
 }
 
 int StepFsync(FileStep step, int descriptor) {
@@ -125,10 +126,5 @@ int StepUnlink(int directory, const char* name) {
 }
 
 int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count) {
-  count = 0;
-  if (const int injected = TakeFileStepFailure(FileStep::Search)) return injected;
-  const ssize_t result = Retried([&] { return getdents64(directory, buffer, capacity); });
-  if (result < 0) return errno;
-  count = static_cast<size_t>(result);
-  return 0;
+  return CountedStep(FileStep::Search, count, [&] { return getdents64(directory, buffer, capacity); });
 }
