@@ -2,6 +2,7 @@
 // terminal, the environment, directory and user asked for, separate standard output and
 // error, and no wait outlasts its bound.
 #include "demo_program.h"
+#include "process_stat.h"
 #include "pty_session.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -100,10 +100,8 @@ TEST(PtySession, WaitsAreBoundedAndTheChildIsKilledAtTheEnd) {
 
 // Still running: there and not a zombie waiting to be reaped.
 bool ProcessRunning(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t name = text.rfind(')');
-  return name != std::string::npos && name + 2 < text.size() && text[name + 2] != 'Z';
+  const char state = ProcessState(ProcessStat(std::to_string(pid)));
+  return state != 0 && state != 'Z';
 }
 
 TEST(PtySession, TheChildEndsWhenTheTestIsKilled) {

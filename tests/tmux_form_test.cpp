@@ -12,13 +12,12 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "process_stat.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -42,8 +41,7 @@ bool GroupRunning(pid_t group) {
   bool running = false;
   while (const dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcessStat(entry->d_name);
     const size_t name = stat.rfind(')');  // after the command's name, which may hold anything
     if (name == std::string::npos) continue;
     char state = 0;
