@@ -24,3 +24,5 @@ constexpr WriteSites SaveSites = {
     {0x0001, 0x0324, "save", ConfigurationFileName},
     {0x0001, 0x0338, "save", ConfigurationFileName},
 };
+// --get: the value written to standard output.
+constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output"};

@@ -1,12 +1,14 @@
 #include "configure_options.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "check_io.h"
 #include "command_line.h"
+#include "config_file_sites.h"
 #include "configure_form.h"
 #include "console.h"
 #include "field_editor.h"
+#include "files/file_system.h"
 #include "helpers.h"
 #include "locale_text.h"
 #include "no_terminal.h"
@@ -123,9 +125,10 @@ void RunWithoutForm(const ConfigureRequest& request) {
     SaveConfiguration(values);
   }
   if (request.get >= 0) {
-    const LocaleText shown = ToLocaleText(LoadConfiguration()[request.get], request.utf8);
-    std::fwrite(shown.bytes, 1, static_cast<size_t>(shown.length), stdout);
-    std::fputc('\n', stdout);
+    LocaleText shown = ToLocaleText(LoadConfiguration()[request.get], request.utf8);
+    shown.bytes[shown.length] = '\n';  // in place of the NUL: the line is written whole or fails whole
+    // A value that did not get out (a full disk behind the redirection) is not a success.
+    CheckIo(WriteStandardOutput(reinterpret_cast<const uint8_t*>(shown.bytes), shown.length + 1), GetWrite);
   }
   EndProgram(0);
 }

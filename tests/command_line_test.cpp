@@ -279,6 +279,20 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
   }
 }
 
+// A value that cannot be written out is a failure, not a success with nothing printed: a
+// script that stores it through a redirection onto a full disk must learn so.
+TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", Defaults);
+  const Finished run =
+      RunWithoutTerminal("/bin/sh", {"-c", "exec \"$0\" --get sysop >/dev/full", Configure}, scratch.path, "C.UTF-8");
+  ASSERT_TRUE(run.end.exited);
+  EXPECT_EQ(run.end.status, 101);
+  EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+}
+
 // Run under the installed command's name, its messages carry that name.
 TEST(CommandLineName, MessagesUseTheNameItWasRunAs) {
   ScratchDirectory scratch;

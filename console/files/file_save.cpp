@@ -152,19 +152,9 @@ int WriteForSaving(FileHandle& file, const uint8_t* bytes, int count) {
     file.pendingLength += count;
     return 0;
   }
-  size_t done = 0;
-  while (done < static_cast<size_t>(count)) {
-    size_t written = 0;
-    int error = StepWrite(file.descriptor, bytes + done, static_cast<size_t>(count) - done, written);
-    // A disk that takes nothing more is full.
-    if (!error && written == 0) error = ENOSPC;
-    if (error) {
-      EndSave(file);
-      return error;
-    }
-    done += written;
-  }
-  return 0;
+  const int error = StepWriteAll(file.descriptor, bytes, static_cast<size_t>(count));
+  if (error) EndSave(file);
+  return error;
 }
 
 namespace {

@@ -87,6 +87,18 @@ int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) 
   return CountedStep(FileStep::Write, written, [&] { return write(descriptor, bytes, count); });
 }
 
+int StepWriteAll(int descriptor, const void* bytes, size_t count) {
+  const char* rest = static_cast<const char*>(bytes);
+  while (count > 0) {
+    size_t written = 0;
+    if (const int error = StepWrite(descriptor, rest, count, written)) return error;
+    if (written == 0) return ENOSPC;
+    rest += written;
+    count -= written;
+  }
+  return 0;
+}
+
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
   return CountedStep(FileStep::Read, count, [&] { return read(descriptor, buffer, capacity); });
 }

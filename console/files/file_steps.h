@@ -16,6 +16,8 @@ int StepStat(int directory, const char* name, struct stat& status, bool followLi
 int StepAccessForWriting(int directory, const char* name);
 int StepFchmod(int descriptor, mode_t mode);
 int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written);
+// All count bytes, in as many writes as it takes; a write that takes nothing is a full disk.
+int StepWriteAll(int descriptor, const void* bytes, size_t count);
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count);
 int StepFsync(FileStep step, int descriptor);
 int StepChown(int descriptor, uid_t owner, gid_t group);

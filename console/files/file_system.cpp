@@ -106,4 +106,8 @@ int CloseFile(FileHandle& file) {
 
 int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }
 
+int WriteStandardOutput(const uint8_t* bytes, int count) {
+  return ReportedErrorNumber(StepWriteAll(STDOUT_FILENO, bytes, static_cast<size_t>(count)), true);
+}
+
 int EnterDirectory(const char* path) { return chdir(path) == 0 ? 0 : ReportedErrorNumber(errno, false); }

@@ -58,6 +58,9 @@ int CloseFile(FileHandle& file);
 // read-only file refuses with 5, as a directory does.
 int EraseFile(const char* name);
 
+// Writes the bytes to standard output, all of them or an error (101 when it is a full disk).
+int WriteStandardOutput(const uint8_t* bytes, int count);
+
 // Makes the directory the current one: the one every later name is taken in.
 int EnterDirectory(const char* path);
 
