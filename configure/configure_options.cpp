@@ -98,9 +98,10 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
   ConfigureRequest request;
   CommandLine line{argc, argv, Options, Synopsis, Help};
   GivenOption option;
-  bool localeKnown = false;
+  // The locale is looked at only when there are options: a run of the form alone has
+  // its terminal look at it.
+  if (argc > 1) request.utf8 = LocaleIsUtf8();
   while (NextOption(line, option)) {
-    if (!localeKnown) request.utf8 = LocaleIsUtf8(), localeKnown = true;
     if (option.id == Get) {
       if (request.get >= 0) RefuseCommandLine("--get may be given once only");
       request.get = FieldNamed(option.value, std::strlen(option.value));

@@ -66,19 +66,13 @@ int CreateNewFile(FileHandle& file, mode_t mode) {
 }
 
 // The old file, opened for writing (in place it is written over; either way its
-// attributes are read through it) and not through a link swapped in since it was found.
+// attributes are read through it); only an ordinary file is replaced (else EISDIR).
 int OpenOldFile(const Resolved& target, int& descriptor, struct stat& status) {
-  int error = StepOpen(FileStep::Open, target.directory, target.entry.name,
-                       O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0, descriptor);
-  if (error == ELOOP) return EACCES;
-  if (error) return error;
-  if (fstat(descriptor, &status) != 0) error = errno;
-  else if (!S_ISREG(status.st_mode)) error = EISDIR;
-  if (error) {
-    close(descriptor);
-    descriptor = -1;
-  }
-  return error;
+  const int error = OpenResolved(target, O_WRONLY, descriptor, status);
+  if (error || S_ISREG(status.st_mode)) return error;
+  close(descriptor);
+  descriptor = -1;
+  return EISDIR;
 }
 
 // Gives the new file the old one's owner and group (the group alone where only that may
@@ -159,13 +153,11 @@ int WriteForSaving(FileHandle& file, const uint8_t* bytes, int count) {
 
 namespace {
 
-// Over the old content from the start in one write, then cut to the new length: the old
+// Over the old content from the start, all of it, then cut to the new length: the old
 // content is never cut away before the new content is in place.
 int WriteOver(FileHandle& file) {
   const size_t length = static_cast<size_t>(file.pendingLength);
-  size_t written = 0;
-  int error = StepWrite(file.descriptor, file.pending, length, written);
-  if (!error && written != length) error = ENOSPC;
+  int error = StepWriteAll(file.descriptor, file.pending, length);
   if (!error) error = StepTruncate(file.descriptor, static_cast<off_t>(length));
   if (!error) error = StepFsync(FileStep::Fsync, file.descriptor);
   const int closed = StepClose(file.descriptor);

@@ -83,15 +83,12 @@ int StepFchmod(int descriptor, mode_t mode) {
   return ErrnoOf(fchmod(descriptor, mode));
 }
 
-int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written) {
-  return CountedStep(FileStep::Write, written, [&] { return write(descriptor, bytes, count); });
-}
-
 int StepWriteAll(int descriptor, const void* bytes, size_t count) {
   const char* rest = static_cast<const char*>(bytes);
   while (count > 0) {
     size_t written = 0;
-    if (const int error = StepWrite(descriptor, rest, count, written)) return error;
+    if (const int error = CountedStep(FileStep::Write, written, [&] { return write(descriptor, rest, count); }))
+      return error;
     if (written == 0) return ENOSPC;
     rest += written;
     count -= written;

@@ -15,7 +15,6 @@ int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t m
 int StepStat(int directory, const char* name, struct stat& status, bool followLinks);
 int StepAccessForWriting(int directory, const char* name);
 int StepFchmod(int descriptor, mode_t mode);
-int StepWrite(int descriptor, const void* bytes, size_t count, size_t& written);
 // All count bytes, in as many writes as it takes; a write that takes nothing is a full disk.
 int StepWriteAll(int descriptor, const void* bytes, size_t count);
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count);

@@ -10,6 +10,7 @@
 #include "files/file_save.h"
 #include "files/file_steps.h"
 #include "files/resolve_name.h"
+#include "terminal/terminal_write.h"
 
 namespace {
 
@@ -32,21 +33,14 @@ int OpenForReading(FileHandle& file, const char* name) {
   CloseResolved(found);
   if (!error && !exists) error = ENOENT;
   int descriptor = -1;
-  // Not blocking on a FIFO that nobody writes to; reads block again afterwards.
-  if (!error) {
-    error = StepOpen(FileStep::Open, target.directory, target.entry.name,
-                     O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0, descriptor);
-    if (error == ELOOP) error = EACCES;  // a link swapped in since the name was resolved
-  }
+  if (!error) error = OpenResolved(target, O_RDONLY, descriptor, status);
   CloseResolved(target);
   if (error) return error;
-  if (fstat(descriptor, &status) != 0) error = errno;
-  else if (S_ISDIR(status.st_mode)) error = EISDIR;  // a directory is no file to read
-  if (error) {
+  if (S_ISDIR(status.st_mode)) {  // a directory is no file to read
     close(descriptor);
-    return error;
+    return EISDIR;
   }
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);  // reads block again
   file.descriptor = descriptor;
   return 0;
 }
@@ -107,7 +101,8 @@ int CloseFile(FileHandle& file) {
 int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }
 
 int WriteStandardOutput(const uint8_t* bytes, int count) {
-  return ReportedErrorNumber(StepWriteAll(STDOUT_FILENO, bytes, static_cast<size_t>(count)), true);
+  if (WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(bytes), static_cast<size_t>(count))) return 0;
+  return ReportedErrorNumber(errno, true);
 }
 
 int EnterDirectory(const char* path) { return chdir(path) == 0 ? 0 : ReportedErrorNumber(errno, false); }

@@ -73,6 +73,17 @@ int FollowLinks(const Resolved& from, Resolved& target, struct stat& status, boo
   return ELOOP;
 }
 
+int OpenResolved(const Resolved& target, int flags, int& descriptor, struct stat& status) {
+  const int error = StepOpen(FileStep::Open, target.directory, target.entry.name,
+                             flags | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0, descriptor);
+  if (error) return error == ELOOP ? EACCES : error;
+  if (fstat(descriptor, &status) == 0) return 0;
+  const int failed = errno;
+  close(descriptor);
+  descriptor = -1;
+  return failed;
+}
+
 void CloseResolved(Resolved& resolved) {
   CloseDirectory(resolved.directory);
   resolved.directory = -1;

@@ -22,4 +22,9 @@ int ResolveName(const char* name, Resolved& resolved);
 // link that leads nowhere).  A link that may not be followed refuses with EACCES.
 int FollowLinks(const Resolved& from, Resolved& target, struct stat& status, bool& exists);
 
+// Opens the file target names with flags (O_RDONLY or O_WRONLY) and reads its status:
+// never blocking on a FIFO that nobody opens at its other end, never as a controlling
+// terminal, and never through a link swapped in since the name was resolved (EACCES).
+int OpenResolved(const Resolved& target, int flags, int& descriptor, struct stat& status);
+
 void CloseResolved(Resolved& resolved);

@@ -3,14 +3,11 @@
 #include "terminal/terminal_device.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
-#include <strings.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

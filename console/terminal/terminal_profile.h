@@ -2,6 +2,8 @@
 // What a terminal can do, known from its name (TERM) and the locale's character set.
 #include <cstdint>
 
+#include "keys/key_decoder.h"
+
 enum class OutputCharset : uint8_t {
   Cp437,        // the terminal speaks code page 437 itself
   Utf8,         // each code as its Unicode glyph
@@ -19,5 +21,4 @@ struct TerminalProfile {
 // term may be null (unset); utf8Locale tells whether the locale's character set is UTF-8.
 TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale);
 // The input side of the same choice.
-#include "keys/key_decoder.h"
 InputCharset InputCharsetFor(const TerminalProfile& profile);
