@@ -99,7 +99,7 @@ long OwnPeakKilobytes() {
 
 bool Goal(const char* what, double ratio, double goal) {
   const bool met = ratio > 0 && ratio <= goal;  // 0: no start of one of them went right
-  std::printf("  goal: %s <= %.2fx ncurses: %.2fx, %s\n", what, goal, ratio, met ? "met" : "MISSED");
+  std::printf("  goal: %s <= %.2fx ncurses: %.2fx, %s\n", what, goal, ratio, met ? "met" : "NOT MET");
   return met;
 }
 

@@ -88,12 +88,12 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
     SCOPED_TRACE(c.name);
     WriteBytes("tarnwick.cfg", c.content);
     SetValues("stale", "stale", "stale");
-    ASSERT_EQ(EndOf(LoadValues).status, -1);
+    ASSERT_EQ(EndOf(LoadValues).status, RoutineReturned);
     EXPECT_EQ(Value(1), c.one);
     EXPECT_EQ(Value(2), c.two);
     EXPECT_EQ(Value(3), c.three);
 
-    ASSERT_EQ(EndOf(SaveValues).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, RoutineReturned);
     EXPECT_EQ(ReadBytes("tarnwick.cfg"), c.one + "\r\n" + c.two + "\r\n" + c.three + "\r\n");
     EXPECT_EQ(SnapshotDirectory().size(), 1u) << Describe(SnapshotDirectory());
   }
@@ -101,9 +101,9 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
 
 TEST_F(ConfigFileTest, DefaultsWrittenAndReadBack) {
   ASSERT_FALSE(FileExists("tarnwick.cfg"));
-  ASSERT_EQ(EndOf(WriteDefaultConfiguration).status, -1);
+  ASSERT_EQ(EndOf(WriteDefaultConfiguration).status, RoutineReturned);
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
-  ASSERT_EQ(EndOf(LoadValues).status, -1);
+  ASSERT_EQ(EndOf(LoadValues).status, RoutineReturned);
   EXPECT_EQ(Value(1), "System Operator");
   EXPECT_EQ(Value(2), "Ferrandel");
   EXPECT_EQ(Value(3), "C:\\Ra\\Dorinfo1.Def");
@@ -141,7 +141,7 @@ TEST_F(ConfigFileTest, NewFileGetsPermissionsFromTheUmask) {
     const mode_t before = umask(mask);
     const int status = EndOf(WriteDefaultConfiguration).status;
     umask(before);
-    ASSERT_EQ(status, -1);
+    ASSERT_EQ(status, RoutineReturned);
     struct stat info;
     ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
@@ -153,7 +153,7 @@ TEST_F(ConfigFileTest, SaveKeepsPermissions) {
     SCOPED_TRACE(mode);
     WriteBytes("tarnwick.cfg", OldContent, mode);
     SetValues("New", "Values", "Here");
-    ASSERT_EQ(EndOf(SaveValues).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, RoutineReturned);
     struct stat info;
     ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode);
@@ -183,7 +183,7 @@ TEST_F(ConfigFileTest, SaveKeepsASymbolicLinkAndReplacesItsTarget) {
 
     const std::string value = "Round " + std::to_string(++round);
     SetValues(value, "BBS", "PATH");
-    ASSERT_EQ(EndOf(SaveValues).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, RoutineReturned);
 
     const DirectorySnapshot here = SnapshotDirectory();
     ASSERT_EQ(here.size(), 3u) << Describe(here);
@@ -229,10 +229,10 @@ TEST_F(ConfigFileTest, NamesIgnoreCase) {
     ScratchDirectory own;
     c.layout();
     DirectorySnapshot expected = SnapshotDirectory();
-    ASSERT_EQ(EndOf(LoadValues).status, -1);
+    ASSERT_EQ(EndOf(LoadValues).status, RoutineReturned);
     EXPECT_EQ(Value(1), "Old Sysop");
     SetValues("Saved", "", "");
-    ASSERT_EQ(EndOf(SaveValues).status, -1);
+    ASSERT_EQ(EndOf(SaveValues).status, RoutineReturned);
     expected[c.meant].content = "Saved\r\n\r\n\r\n";
     EXPECT_EQ(SnapshotDirectory(), expected) << Describe(SnapshotDirectory());
   }
@@ -265,7 +265,7 @@ TEST_F(ConfigFileTest, ReadOnlyFileIsReadButRefusesTheSave) {
   // 0: read and refused as expected; other numbers say what went wrong.
   const int result = RunWithoutOverridingCapabilities([] {
     UseMemoryConsole();
-    if (EndOf(LoadValues).status != -1 || Value(1) != "Old Sysop") return 10;
+    if (EndOf(LoadValues).status != RoutineReturned || Value(1) != "Old Sysop") return 10;
     SetValues("New", "", "");
     const ProgramEnded ended = EndOf(SaveValues);
     if (ended.status != 5) return 20 + (ended.status & 0x3F);
@@ -315,7 +315,7 @@ TEST_F(ConfigFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
   WorkingIn inside(disk.path, scratch.path);
   const DirectorySnapshot before = SnapshotDirectory();
 
-  ASSERT_EQ(EndOf(LoadValues).status, -1);
+  ASSERT_EQ(EndOf(LoadValues).status, RoutineReturned);
   EXPECT_EQ(Value(2), "Old BBS");
   const ProgramEnded saved = EndOf(SaveValues);
   EXPECT_EQ(saved.status, 150);

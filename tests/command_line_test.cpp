@@ -3,7 +3,6 @@
 // status it ends with, and the files it leaves; --set refusing each of the form's rules;
 // and a run under the installed name.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>

@@ -3,10 +3,8 @@
 // the run-time error report and its status while the old file stays as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -96,41 +94,14 @@ TEST_F(ConfigureFiles, ADirectoryInTheFilesPlaceStopsTheStartWithError5) {
   EXPECT_EQ(session.TerminalOutput().find("Configuration"), std::string::npos);
 }
 
-// Another process holding a file's flock until it is ended.
-struct LockHolder {
-  pid_t pid = -1;
-  explicit LockHolder(const std::string& path) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      const char locked = descriptor >= 0 && flock(descriptor, LOCK_EX) == 0 ? 'y' : 'n';
-      [[maybe_unused]] const ssize_t told = write(ready[1], &locked, 1);
-      pause();
-      _exit(0);
-    }
-    char locked = 'n';
-    close(ready[1]);
-    if (pid < 0 || read(ready[0], &locked, 1) != 1 || locked != 'y') End();
-    close(ready[0]);
-  }
-  ~LockHolder() { End(); }
-  void End() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-  }
-};
-
 TEST_F(ConfigureFiles, LeftoversOfKilledSavesGoAtTheNextStartUnlessStillHeld) {
   WriteBytes("tarnwick.cfg", OldFile, 0640);
   WriteBytes(".tarnwick.cfg.gone0000", "its writer is gone");
   WriteBytes(".tarnwick.cfg.held0000", "being written");
-  LockHolder holder(".tarnwick.cfg.held0000");
-  ASSERT_GT(holder.pid, 0) << "no process could hold the lock";
+  // Held by this test's process, as a save still running in another configure holds it.
+  const int held = open(".tarnwick.cfg.held0000", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), OldValues));
   EXPECT_FALSE(PathExists(".tarnwick.cfg.gone0000"));
   EXPECT_EQ(ReadBytes(".tarnwick.cfg.held0000"), "being written");
@@ -138,6 +109,7 @@ TEST_F(ConfigureFiles, LeftoversOfKilledSavesGoAtTheNextStartUnlessStillHeld) {
   session.Send("n");
   EXPECT_EQ(EndingDiffers(session, 0), "");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
+  close(held);
 }
 
 class ConfigureOnMounts : public ConfigureFiles {

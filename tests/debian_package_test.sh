@@ -107,7 +107,7 @@ fi
 # (lintian's own status counts a shown override as a failure, so the tags are read instead.)
 if command -v lintian >/dev/null; then
   echo "lintian --display-info --show-overrides $(basename "$package"):"
-  lintian --fail-on none --display-info --show-overrides "$package" >"$work/lintian.log" 2>&1
+  timeout --kill-after=5 240 lintian --fail-on none --display-info --show-overrides "$package" >"$work/lintian.log" 2>&1
   status=$?
   cat "$work/lintian.log"
   echo "(end of lintian's output)"

@@ -3,13 +3,11 @@
 // gives the run-time error report with its own location and the platform's number as
 // status, and nothing on disk is lost or left half-written.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-
 #include <set>
+#include <string>
 
 #include "check_io.h"
 #include "config_file_sites.h"
@@ -65,7 +63,6 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 // Keys of the typical run: Down twice, Enter, x, Enter, Esc, y.
 void TypeEditAndSave() { TypeKeys({0, KeyDown, 0, KeyDown, KeyEnter, 'x', KeyEnter, KeyEscape, 'y'}); }
-
 
 // The directory afterwards, for the outcomes that fix every entry (a new file's bits come
 // from the umask, so the outcomes with the defaults are checked by content).

@@ -129,7 +129,7 @@ check_manual_pages() {
 # the installed completion file as bash-completion loads it, in the directory given.
 completions_for() {
   local file=$1 directory=$2 line=$3
-  (cd "$directory" && bash --norc -c '
+  (cd "$directory" && bounded bash --norc -c '
     source /usr/share/bash-completion/bash_completion
     source "$1"
     compopt() { :; }  # only a completion bash itself runs may set its options

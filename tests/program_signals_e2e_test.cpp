@@ -88,7 +88,8 @@ class SignalWhileOutputWaits : public testing::TestWithParam<StuckCase> {
   // it waits for room to write.
   testing::AssertionResult FillTheTerminal() {
     session.StopReading();
-    for (int redraws = 0; redraws < 5000; ++redraws) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < giveUp) {
       session.Send("\f");
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (session.PendingInput() > 0 &&

@@ -30,7 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
-const char* const Question = "Do you wish to Save & Exit? (Y/N) ->";
 
 // The keys of an edit of the first field that ends with Esc, and the file it saves.
 struct SaveSetup {
@@ -118,17 +117,10 @@ void Judge(const std::string& directory, const SaveSetup& setup, RunResult& resu
   result.problem = "tarnwick.cfg neither old nor new: " + Describe(entries);
 }
 
-// Drives one run to the save question; false (with the problem noted) when it cannot.
-bool DriveToQuestion(PtySession& session, const std::string& directory, const SaveSetup& setup, RunResult& result) {
-  WriteBytes(directory + "/tarnwick.cfg", OldContent, 0644);
-  if (setup.secondLink && link((directory + "/tarnwick.cfg").c_str(), (directory + "/other.cfg").c_str()) != 0) {
-    result.problem = "cannot link " + directory + "/other.cfg";
-    return false;
-  }
-  PtyOptions options;
-  options.program = CONFIGURE_BINARY;
-  options.workingDirectory = directory;
-  if (!session.Start(options)) {
+// configure started in the directory and showing its form; false (with the problem noted)
+// when it does not.
+bool StartToForm(PtySession& session, const std::string& directory, RunResult& result) {
+  if (!session.Start(ProgramIn(CONFIGURE_BINARY, directory))) {
     result.problem = "cannot start: " + session.Error();
     return false;
   }
@@ -136,8 +128,19 @@ bool DriveToQuestion(PtySession& session, const std::string& directory, const Sa
     result.problem = "no form; stderr: " + session.StandardError();
     return false;
   }
+  return true;
+}
+
+// Drives one run to the save question; false (with the problem noted) when it cannot.
+bool DriveToQuestion(PtySession& session, const std::string& directory, const SaveSetup& setup, RunResult& result) {
+  WriteBytes(directory + "/tarnwick.cfg", OldContent, 0644);
+  if (setup.secondLink && link((directory + "/tarnwick.cfg").c_str(), (directory + "/other.cfg").c_str()) != 0) {
+    result.problem = "cannot link " + directory + "/other.cfg";
+    return false;
+  }
+  if (!StartToForm(session, directory, result)) return false;
   session.Send(setup.keys);
-  if (!session.WaitForText(23, Question)) {
+  if (!session.WaitForText(23, SaveQuestion)) {
     result.problem = "no question; row 23: " + session.RowText(23);
     return false;
   }
@@ -149,16 +152,13 @@ bool DriveToQuestion(PtySession& session, const std::string& directory, const Sa
 void StartAfterTheKill(const std::string& directory, const SaveSetup& setup, RunResult& result) {
   const std::string content = ReadBytes(directory + "/tarnwick.cfg");
   PtySession session;
-  PtyOptions options;
-  options.program = CONFIGURE_BINARY;
-  options.workingDirectory = directory;
-  if (!session.Start(options) || !session.WaitForText(25, "Esc. To Exit & Save")) {
+  if (!StartToForm(session, directory, result)) {
     result.outcome = Outcome::Broken;
-    result.problem = "the next start showed no form; stderr: " + session.StandardError();
+    result.problem = "the next start: " + result.problem;
     return;
   }
   session.Send("\x1b");
-  if (session.WaitForText(23, Question)) session.Send("n");
+  if (session.WaitForText(23, SaveQuestion)) session.Send("n");
   if (!session.WaitForEnd().ended) {
     result.outcome = Outcome::Broken;
     result.problem = "the next start did not end with Esc and n";

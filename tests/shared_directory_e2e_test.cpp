@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "privileged_setups.h"
 #include "program_screens.h"
 #include "pty_session.h"
 #include "restricted_runs.h"
@@ -25,11 +26,14 @@ const std::string SavedFile = "Old Sysop!\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\
 const std::array<std::string, 3> OldValues = {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"};
 const std::string Secret = "root only\r\n";
 
-constexpr uid_t Nobody = 65534;
 constexpr gid_t DaemonGroup = 1;
-const RestrictedRun AsNobody = {"Nobody", {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"}, true};
-const RestrictedRun AsDaemonMember = {
-    "DaemonMember", {"setpriv", "--reuid=65534", "--regid=65534", "--groups=1", "--"}, true};
+const RestrictedRun& AsNobody = UnprivilegedRun();
+// nobody, with the group daemon as its only other group.
+const RestrictedRun AsDaemonMember = {"DaemonMember",
+                                      {"setpriv", "--reuid=" + std::to_string(Nobody),
+                                       "--regid=" + std::to_string(Nobody),
+                                       "--groups=" + std::to_string(DaemonGroup), "--"},
+                                      true};
 
 class SharedDirectory : public testing::Test {
  protected:
@@ -50,8 +54,9 @@ class SharedDirectory : public testing::Test {
 
   // A shell command run as nobody in the game folder; its exit status.
   int AsNobodyInGame(const std::string& command) {
-    const std::string line = "cd '" + scratch.path + "/game' && setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c '" +
-                             command + "' >/dev/null 2>&1";
+    std::string line = "cd '" + scratch.path + "/game' &&";
+    for (const std::string& word : AsNobody.prefix) line += " " + word;
+    line += " sh -c '" + command + "' >/dev/null 2>&1";
     return std::system(line.c_str());
   }
 

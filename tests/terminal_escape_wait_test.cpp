@@ -60,6 +60,9 @@ TEST_P(EscdelaySet, DecidesWhenEscStandsAlone) {
   PtySession session;
   ASSERT_TRUE(StartDemo(session, options));
   session.Send("\x1b");
+  // The pause counts from the program's read of the Esc: a busy machine may be slow to
+  // read it, and Esc and the key read together are one sequence whatever the wait.
+  ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(typed.pauseMilliseconds));
   session.Send(typed.rest);
   EXPECT_TRUE(session.WaitForText(2, typed.codes)) << session.RowText(2);

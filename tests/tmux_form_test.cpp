@@ -10,28 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
+#include "command_output.h"
 #include "process_stat.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return output;
-  std::array<char, 4096> chunk;
-  for (size_t n; (n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) output.append(chunk.data(), n);
-  pclose(pipe);
-  return output;
-}
+std::string Shell(const std::string& command) { return CommandOutput(command + " 2>/dev/null"); }
 
 // Whether a process of the group is still running (an ended one may stay a zombie for a
 // while, until whoever inherited it reaps it).
@@ -42,13 +33,7 @@ bool GroupRunning(pid_t group) {
   while (const dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
     const std::string stat = ProcessStat(entry->d_name);
-    const size_t name = stat.rfind(')');  // after the command's name, which may hold anything
-    if (name == std::string::npos) continue;
-    char state = 0;
-    int parent = 0, processGroup = 0;
-    if (std::sscanf(stat.c_str() + name + 1, " %c %d %d", &state, &parent, &processGroup) == 3 &&
-        processGroup == group && state != 'Z')
-      running = true;
+    if (ProcessGroup(stat) == group && ProcessState(stat) != 'Z') running = true;
   }
   closedir(proc);
   return running;

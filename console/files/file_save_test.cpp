@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "command_output.h"
 #include "file_texts.h"
 #include "files/file_step_failures.h"
 #include "files/file_system.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
 const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 const std::string NewContent = "New\r\nBBS\r\nC:\\X\r\n";
 
@@ -32,16 +31,15 @@ struct stat StatusOf(const std::string& path) {
   return status;
 }
 
-// A command's standard output ("" when it cannot run).
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-    pclose(pipe);
-  }
-  return output;
+// Gives the file the attribute user.note; false where the file system keeps no user
+// attributes (the test is then skipped), any other failure failing the test.
+bool SetNote(const std::string& path) {
+  if (setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0) return true;
+  const int error = errno;
+  if (error != ENOTSUP) ADD_FAILURE() << "setxattr " << path << ": " << std::strerror(error);
+  return error != ENOTSUP;
 }
+constexpr const char* NoUserAttributes = "this file system keeps no user attributes";
 
 bool HaveAclTools() { return std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") == 0; }
 
@@ -83,7 +81,7 @@ TEST_P(SaveWay, InPlaceOnlyWhereTheUsualWayWouldLoseSomething) {
   if (c.owner != geteuid() && geteuid() != 0) GTEST_SKIP() << "a file of another owner is made as root";
   WriteBytes("tarnwick.cfg", OldContent, 0640);
   ASSERT_EQ(chown("tarnwick.cfg", c.owner, c.owner), 0);
-  ASSERT_EQ(setxattr("tarnwick.cfg", "user.note", "kept", 4, 0), 0) << "user attributes on this file system";
+  if (!SetNote("tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   const struct stat before = StatusOf("tarnwick.cfg");
   if (c.errnoValue != 0) FailFileStep(c.failing, c.errnoValue);
 
@@ -117,7 +115,7 @@ TEST_F(FileSave, AnAttributeTheUserMayNotReadKeepsTheFileInPlace) {
   ASSERT_EQ(chmod("game", 0777), 0);
   WriteBytes("game/tarnwick.cfg", OldContent, 0200);
   ASSERT_EQ(chown("game/tarnwick.cfg", Nobody, Nobody), 0);
-  ASSERT_EQ(setxattr("game/tarnwick.cfg", "user.note", "kept", 4, 0), 0);
+  if (!SetNote("game/tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   const struct stat before = StatusOf("game/tarnwick.cfg");
   const int result = RunAsNobody([] { return SaveText("game/tarnwick.cfg", NewContent); });
   if (result == ChildCannotDrop) GTEST_SKIP() << "cannot become nobody here";
@@ -134,6 +132,7 @@ TEST_F(FileSave, ExtendedAttributesAndAnAclComeAlong) {
   ASSERT_EQ(chmod(scratch.path.c_str(), 0755), 0);
   WriteBytes("tarnwick.cfg", OldContent, 0600);
   const std::string binary("a\0b\xff", 4);
+  if (!SetNote("tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   ASSERT_EQ(setxattr("tarnwick.cfg", "user.binary", binary.data(), binary.size(), 0), 0);
   ASSERT_EQ(setxattr("tarnwick.cfg", "user.empty", "", 0, 0), 0);
   ASSERT_EQ(std::system("setfacl -m u:65534:rw tarnwick.cfg"), 0);

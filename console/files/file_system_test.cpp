@@ -142,12 +142,12 @@ TEST_F(FileSystemTest, HardLinksStayOneFile) {
 TEST_F(FileSystemTest, OwnerAndGroupKeptWhereAllowed) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
   WriteBytes("tarnwick.cfg", "old", 0640);
-  ASSERT_EQ(chown("tarnwick.cfg", 65534, 65534), 0);
+  ASSERT_EQ(chown("tarnwick.cfg", Nobody, Nobody), 0);
   ASSERT_EQ(SaveText("tarnwick.cfg", "new"), 0);
   struct stat info;
   ASSERT_EQ(stat("tarnwick.cfg", &info), 0);
-  EXPECT_EQ(info.st_uid, 65534u);
-  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_uid, Nobody);
+  EXPECT_EQ(info.st_gid, Nobody);
   EXPECT_EQ(info.st_mode & 07777, 0640u) << "the bits survive the change of owner";
 }
 

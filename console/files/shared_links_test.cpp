@@ -10,11 +10,11 @@
 #include "file_texts.h"
 #include "files/file_system.h"
 #include "helpers.h"
+#include "privileged_setups.h"
 #include "scratch_directory.h"
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
 constexpr uid_t Daemon = 1;
 const std::string Secret = "root's own secret";
 constexpr const char* Hidden = "../private/secret.cfg";  // a root-only file

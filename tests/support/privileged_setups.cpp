@@ -64,8 +64,7 @@ bool DropCapabilities() {
 }
 
 bool BecomeNobody() {
-  const gid_t group = 65534;
-  return setgroups(0, nullptr) == 0 && setresgid(group, group, group) == 0 && setresuid(65534, 65534, 65534) == 0;
+  return setgroups(0, nullptr) == 0 && setresgid(Nobody, Nobody, Nobody) == 0 && setresuid(Nobody, Nobody, Nobody) == 0;
 }
 
 bool StayAsIs() { return true; }

@@ -2,8 +2,13 @@
 // Set-ups that need root: small tmpfs mounts (a full disk, a read-only file system) in a
 // mount namespace of the test process's own, and a child process that runs as root
 // without the capabilities that override file permissions.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
+
+// The unprivileged user nobody; its group has the same number.
+constexpr uid_t Nobody = 65534;
 
 // Empty when mounting works here; otherwise why not (for GTEST_SKIP).  The first call
 // moves the process into a private mount namespace, so no mount outlives it.
@@ -30,7 +35,7 @@ void FillFileSystem(const std::string& directory);
 constexpr int ChildCannotDrop = 200;
 int RunWithoutOverridingCapabilities(const std::function<int()>& body);
 
-// The same as the unprivileged user nobody (65534, group 65534, no other groups), the
+// The same as the unprivileged user nobody (its own group, no other groups), the
 // user and groups changed as setpriv changes them; ChildCannotDrop when that failed.
 int RunAsNobody(const std::function<int()>& body);
 

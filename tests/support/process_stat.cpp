@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 
 std::string ProcessStat(const std::string& pid) {
   std::array<char, 1024> text;
@@ -14,7 +15,25 @@ std::string ProcessStat(const std::string& pid) {
   return n > 0 ? std::string(text.data(), static_cast<size_t>(n)) : "";
 }
 
+namespace {
+
+// The fields after the command's name, which may hold anything: " state parent group ...".
+const char* AfterName(const std::string& stat) {
+  const size_t name = stat.rfind(')');
+  return name == std::string::npos ? nullptr : stat.c_str() + name + 1;
+}
+
+}  // namespace
+
 char ProcessState(const std::string& stat) {
-  const size_t name = stat.rfind(')');  // after the command's name, which may hold anything
-  return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : 0;
+  char state = 0;
+  const char* fields = AfterName(stat);
+  return fields != nullptr && std::sscanf(fields, " %c", &state) == 1 ? state : 0;
+}
+
+int ProcessGroup(const std::string& stat) {
+  char state = 0;
+  int parent = 0, group = -1;
+  const char* fields = AfterName(stat);
+  return fields != nullptr && std::sscanf(fields, " %c %d %d", &state, &parent, &group) == 3 ? group : -1;
 }

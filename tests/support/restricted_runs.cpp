@@ -1,5 +1,7 @@
 #include "restricted_runs.h"
 
+#include "privileged_setups.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +14,15 @@
 
 const std::vector<RestrictedRun>& RestrictedRuns() {
   static const std::vector<RestrictedRun> runs = {
-      {"Unprivileged", {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"}, true},
+      {"Unprivileged",
+       {"setpriv", "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(Nobody), "--clear-groups", "--"},
+       true},
       {"RootWithoutCapabilities", {"setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"}, false},
   };
   return runs;
 }
+
+const RestrictedRun& UnprivilegedRun() { return RestrictedRuns().front(); }
 
 ProgramCopy::ProgramCopy(const std::string& program) {
   const char* base = std::getenv("TMPDIR");
@@ -97,7 +103,7 @@ std::string RestrictionDiffers(const RestrictedRun& run, pid_t pid) {
   std::string differs;
   if (const long long capabilities = EffectiveCapabilities(pid); capabilities != 0)
     differs += "effective capabilities " + std::to_string(capabilities) + "\n";
-  if (const long long user = EffectiveUser(pid); run.asNobody && user != 65534)
+  if (const long long user = EffectiveUser(pid); run.asNobody && user != Nobody)
     differs += "effective user " + std::to_string(user) + "\n";
   return differs;
 }

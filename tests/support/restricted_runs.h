@@ -19,6 +19,8 @@ struct RestrictedRun {
 inline void PrintTo(const RestrictedRun& run, std::ostream* out) { *out << run.name; }
 
 const std::vector<RestrictedRun>& RestrictedRuns();
+// The first of them: as the user nobody, in its own group and no other.
+const RestrictedRun& UnprivilegedRun();
 
 // A copy of a program in a folder of its own that everyone may enter, for a user who may
 // not reach the build folder; removed at the end.
