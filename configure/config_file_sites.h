@@ -4,7 +4,9 @@
 #include "check_io.h"
 #include "config_file.h"
 
-// The checks of one kind of writing: the defaults, or the save.
+// The checks of one kind of writing: the defaults, or the save.  The words name the step
+// that failed; a save's first step says "save", since refusing an existing read-only file
+// is refusing the save, not failing to create something new.
 struct WriteSites {
   IoSite create;
   IoSite write;
@@ -13,16 +15,16 @@ struct WriteSites {
 
 constexpr WriteSites DefaultsSites = {
     {0x0001, 0x0110, "create", ConfigurationFileName},
-    {0x0001, 0x0124, "create", ConfigurationFileName},
-    {0x0001, 0x0138, "create", ConfigurationFileName},
+    {0x0001, 0x0124, "write", ConfigurationFileName},
+    {0x0001, 0x0138, "close", ConfigurationFileName},
 };
-constexpr IoSite LoadOpen = {0x0001, 0x0210, "read", ConfigurationFileName};
+constexpr IoSite LoadOpen = {0x0001, 0x0210, "open", ConfigurationFileName};
 constexpr IoSite LoadRead = {0x0001, 0x0224, "read", ConfigurationFileName};
-constexpr IoSite LoadClose = {0x0001, 0x0238, "read", ConfigurationFileName};
+constexpr IoSite LoadClose = {0x0001, 0x0238, "close", ConfigurationFileName};
 constexpr WriteSites SaveSites = {
     {0x0001, 0x0310, "save", ConfigurationFileName},
-    {0x0001, 0x0324, "save", ConfigurationFileName},
-    {0x0001, 0x0338, "save", ConfigurationFileName},
+    {0x0001, 0x0324, "write", ConfigurationFileName},
+    {0x0001, 0x0338, "close", ConfigurationFileName},
 };
 // --get: the value written to standard output.
 constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output"};

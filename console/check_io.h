@@ -9,7 +9,7 @@
 struct IoSite {
   uint16_t segment;
   uint16_t offset;
-  const char* action;  // "save", "read", "create", "erase"
+  const char* action;  // the step that failed: "open", "read", "create", "write", "close", "erase", "save"
   const char* file;    // the file's name as the program spells it
 };
 

@@ -15,6 +15,7 @@
 #include "data_file_sites.h"
 #include "files/file_step_failures.h"
 #include "memory_console.h"
+#include "program_name.h"
 #include "scratch_directory.h"
 #include "upgrade_program.h"
 
@@ -103,6 +104,7 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
   if (c.reported) {
     EXPECT_EQ(end.status, c.status);
     EXPECT_EQ(end.report, FormatRuntimeError(c.status, c.site).text);
+    EXPECT_EQ(end.inWords, FormatReportInWords(c.status, c.site).text) << "the words name another site";
   } else {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.report, "");
@@ -285,6 +287,27 @@ TEST(FileFaultSites, EachLocationIsItsOwn) {
   std::set<std::string> locations;
   for (const IoSite& site : sites) locations.insert(FormatRuntimeError(150, site).text);
   EXPECT_EQ(locations.size(), std::size(sites)) << "two sites print the same location";
+}
+
+// The words after each report name the step that failed there, so that a sysop is not
+// told an erase failed when the file could not even be opened.
+TEST(FileFaultSites, WordsNameTheStep) {
+  const struct {
+    IoSite site;
+    const char* words;
+  } sites[] = {
+      {DefaultsSites.create, "cannot create tarnwick.cfg"}, {DefaultsSites.write, "cannot write tarnwick.cfg"},
+      {DefaultsSites.close, "cannot close tarnwick.cfg"},   {LoadOpen, "cannot open tarnwick.cfg"},
+      {LoadRead, "cannot read tarnwick.cfg"},               {LoadClose, "cannot close tarnwick.cfg"},
+      {SaveSites.create, "cannot save tarnwick.cfg"},       {SaveSites.write, "cannot write tarnwick.cfg"},
+      {SaveSites.close, "cannot close tarnwick.cfg"},       {GetWrite, "cannot write standard output"},
+      {DataFileOpen, "cannot open baseball.dat"},           {DataFileClose, "cannot close baseball.dat"},
+      {DataFileErase, "cannot erase baseball.dat"},
+  };
+  SetProgramName("/usr/bin/varnholt-tool", "tool");
+  for (const auto& s : sites)
+    EXPECT_EQ(FormatReportInWords(5, s.site).text,
+              std::string("varnholt-tool: ") + s.words + ": permission denied (error 5)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, FileFaults, testing::ValuesIn(Cases),

@@ -6,6 +6,6 @@
 constexpr const char* DataFileName = "baseball.dat";
 
 // Opening proves the file can be read; then it is erased by name.
-constexpr IoSite DataFileOpen = {0x0002, 0x0110, "erase", DataFileName};
-constexpr IoSite DataFileClose = {0x0002, 0x0124, "erase", DataFileName};
+constexpr IoSite DataFileOpen = {0x0002, 0x0110, "open", DataFileName};
+constexpr IoSite DataFileClose = {0x0002, 0x0124, "close", DataFileName};
 constexpr IoSite DataFileErase = {0x0002, 0x0138, "erase", DataFileName};
