@@ -19,7 +19,9 @@ void NoBreakChecking(bool) {}
 void NoTone(const ScreenCopy&, int) {}
 void NoPause(const ScreenCopy&, int) {}
 [[noreturn]] void End(const ScreenCopy&, int status, const char* report, const char* inWords) {
-  if (report != nullptr) std::fputs(report, stdout);
+  // Standard error is unbuffered: the report is out before its words, whatever both
+  // streams are joined to.
+  if (report != nullptr) std::fputs(report, stderr);
   if (inWords != nullptr) std::fputs(inWords, stderr);
   std::exit(status);
 }

@@ -3,6 +3,7 @@
 // status it ends with, and the files it leaves; --set refusing each of the form's rules;
 // and a run under the installed name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "restricted_runs.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -153,8 +155,7 @@ const OptionCase ConfigureCases[] = {
      "",
      {{"tarnwick.cfg", Bytes({'C', 'a', 'f', 130, ' ', 196, 10}) + "\r\n"}},
      "C"},
-    {"GetWithoutTheFileCreatesNothing", {"--get", "sysop"}, {}, 2, "Runtime error 002 at ", nullptr, {}, "C.UTF-8",
-     true},
+    {"GetWithoutTheFileCreatesNothing", {"--get", "sysop"}, {}, 2, "", nullptr, {}},
     {"GetInAnotherDirectory", {"-C", "game", "--get", "sysop"}, {{"game/", ""}, {"game/tarnwick.cfg", Old}}, 0,
      "Old Sysop\n", "", {{"game/", ""}, {"game/tarnwick.cfg", Old}}},
     {"DirectoryJoined", {"-Cgame", "--get=bbs"}, {{"game/", ""}, {"game/tarnwick.cfg", Old}}, 0, "Old BBS\n", "",
@@ -288,8 +289,71 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
       RunWithoutTerminal("/bin/sh", {"-c", "exec \"$0\" --get sysop >/dev/full", Configure}, scratch.path, "C.UTF-8");
   ASSERT_TRUE(run.end.exited);
   EXPECT_EQ(run.end.status, 101);
-  EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Runtime error 101 at 0001:0410.\r\n"
+            "configure: cannot write standard output: no space left on device (error 101)\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+}
+
+// A run that draws nothing and fails leaves standard output empty, so that a script that
+// stores it stores nothing; standard error has the report, then its words, in that order.
+TEST(CommandLineFailures, ReportThenWordsOnStandardError) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    Files before;
+    int status;
+    std::string err;
+  } runs[] = {
+      {"GetWithoutTheFile", {"--get", "sysop"}, {}, 2,
+       "Runtime error 002 at 0001:0210.\r\n"
+       "configure: cannot open tarnwick.cfg: no such file or directory (error 2)\n"},
+      {"SetOverADirectory", {"--set", "sysop=Ann"}, {{"tarnwick.cfg/", ""}}, 5,
+       "Runtime error 005 at 0001:0110.\r\n"
+       "configure: cannot create tarnwick.cfg: is a directory (error 5)\n"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    ScratchDirectory scratch;
+    LayOut(r.before);
+    const Finished run = RunWithoutTerminal(Configure, r.arguments, scratch.path, "C.UTF-8");
+    ASSERT_TRUE(run.end.exited);
+    EXPECT_EQ(run.end.status, r.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, r.err);
+  }
+}
+
+// upgrade -y whose erase fails, run where file permissions bind it: the report and its
+// words on standard error, the words naming the step (the open of a file that may not be
+// read, the erase of a read-only one), and the file kept.
+TEST(CommandLineFailures, UpgradeAnsweredReportsOnStandardError) {
+  const struct {
+    mode_t mode;
+    std::string err;
+  } files[] = {
+      {0444, "Runtime error 005 at 0002:0138.\r\nupgrade: cannot erase baseball.dat: permission denied (error 5)\n"},
+      {0200, "Runtime error 005 at 0002:0110.\r\nupgrade: cannot open baseball.dat: permission denied (error 5)\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.mode);
+    ScratchDirectory scratch;
+    RestrictedStart start(UnprivilegedRun(), Upgrade, scratch.path);
+    if (!start.whyUnavailable.empty()) GTEST_SKIP() << start.whyUnavailable;
+    WriteBytes("baseball.dat", GameData, f.mode);
+    start.options.arguments = {"-y"};
+    start.options.controllingTerminal = false;
+    PtySession session;
+    ASSERT_TRUE(session.Start(start.options)) << session.Error();
+    const ProgramEnd end = session.WaitForEnd();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 5);
+    EXPECT_EQ(session.StandardOutput(), "");
+    EXPECT_EQ(session.StandardError(), f.err);
+    ASSERT_EQ(chmod("baseball.dat", 0644), 0);
+    EXPECT_EQ(ReadBytes("baseball.dat"), GameData);
+  }
 }
 
 // Run under the installed command's name, its messages carry that name.
