@@ -42,8 +42,20 @@ constexpr const char* Help =
     "\n"
     "FIELD is sysop (the sysop's name), bbs (the BBS name) or dorinfo (the path\n"
     "and name of the door information file).\n"
-    "Exit status: 0 when done; 64 for a command line that cannot be taken (nothing\n"
-    "is touched then); the error number after a run-time error report.\n";
+    "\n"
+    "In the form: Up and Down move between the fields, Home or PgUp to the first,\n"
+    "End or PgDn to the last; Enter edits the highlighted field (type at the end,\n"
+    "Backspace takes the last character away, Enter ends the edit); Ctrl+L draws\n"
+    "the screen again; Esc leaves, asking whether to save (Y or N).\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    no terminal to draw on, TERM=dumb, a terminal smaller than 80x25, or\n"
+    "       this text could not be written\n"
+    "  64   a command line that cannot be taken (nothing is touched then)\n"
+    "  129  the terminal went away\n"
+    "  2, 3, 5, 101, 150...  the error number after a run-time error report\n"
+    "  128 plus its number in the shell  ended by a signal (SIGTERM, SIGHUP...)\n";
 
 // --set applies the case modes only: a field of digits or with an allowed set would need
 // its rule here too.

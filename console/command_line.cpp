@@ -1,7 +1,8 @@
 #include "command_line.h"
 
-
+#include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,15 +45,29 @@ const OptionSpec* FindLong(const CommandLine& line, const char* name, size_t len
 // The next argument as an option's value.
 const char* NextArgument(CommandLine& line) { return line.next < line.argc ? line.argv[line.next++] : nullptr; }
 
+// Text that --help or --version could not write out (a full disk, a closed pipe) is a
+// failure, as for the GNU tools: status 1 and one line on standard error.
+[[noreturn]] void EndAfterWriting(const char* first, const char* rest) {
+  // A closed pipe is then a failure to report, not a signal that ends the program unseen.
+  std::signal(SIGPIPE, SIG_IGN);
+  int error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(first), static_cast<int>(std::strlen(first)));
+  if (error == 0 && *rest != '\0')
+    error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(rest), static_cast<int>(std::strlen(rest)));
+  if (error == 0) std::exit(0);
+  std::fprintf(stderr, "%s: write error: %s\n", ProgramName(), FileErrorWords(error));
+  std::exit(1);
+}
+
 [[noreturn]] void ShowHelp(const CommandLine& line) {
-  std::printf("Usage: %s %s\n", ProgramName(), line.synopsis);
-  std::fputs(line.help, stdout);
-  std::exit(0);
+  char usage[256];
+  std::snprintf(usage, sizeof usage, "Usage: %s %s\n", ProgramName(), line.synopsis);
+  EndAfterWriting(usage, line.help);
 }
 
 [[noreturn]] void ShowVersion() {
-  std::printf("%s (Varnholt sysop tools) %s\n", ProgramName(), VARNHOLT_VERSION);
-  std::exit(0);
+  char version[256];
+  std::snprintf(version, sizeof version, "%s (Varnholt sysop tools) %s\n", ProgramName(), VARNHOLT_VERSION);
+  EndAfterWriting(version, "");
 }
 
 void WorkIn(const char* directory) {

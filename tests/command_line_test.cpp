@@ -3,8 +3,13 @@
 // status it ends with, and the files it leaves; --set refusing each of the form's rules;
 // and a run under the installed name.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -261,15 +266,20 @@ TEST_P(UpgradeOptions, OutputStatusAndFiles) { Check(Upgrade, "upgrade", GetPara
 INSTANTIATE_TEST_SUITE_P(CommandLine, UpgradeOptions, testing::ValuesIn(UpgradeCases),
                          [](const testing::TestParamInfo<OptionCase>& c) { return std::string(c.param.name); });
 
-// The help names every option the program takes, and fits an 80-column terminal.
+// The help names every option the program takes, the keys and every exit status, and fits
+// an 80-column terminal.
 TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
   ScratchDirectory scratch;
   const struct {
     const std::string& program;
     std::vector<std::string> options;
   } programs[] = {
-      {Configure, {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--help", "--version", "64"}},
-      {Upgrade, {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "64"}},
+      {Configure,
+       {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--help", "--version", "Enter", "Esc", "  0 ",
+        "  1 ", "  64 ", "  129 ", "error number", "signal"}},
+      {Upgrade,
+       {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "  0 ", "  1 ", "  64 ", "  129 ",
+        "  255 ", "error number", "signal"}},
   };
   for (const auto& p : programs) {
     const Finished run = RunWithoutTerminal(p.program, {"--help"}, scratch.path, "C.UTF-8");
@@ -353,6 +363,73 @@ TEST(CommandLineFailures, UpgradeAnsweredReportsOnStandardError) {
     EXPECT_EQ(session.StandardError(), f.err);
     ASSERT_EQ(chmod("baseball.dat", 0644), 0);
     EXPECT_EQ(ReadBytes("baseball.dat"), GameData);
+  }
+}
+
+// The program with standard output sent to a file (or, for nullptr, to a pipe whose reader
+// is gone) and SIGPIPE as a fresh process has it: how it ended and its standard error.
+struct SunkRun {
+  int waitStatus = -1;
+  std::string err;
+};
+
+SunkRun RunWithOutputTo(const std::string& program, const char* option, const char* file) {
+  SunkRun run;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return run;
+  close(out[0]);
+  const int sink = file != nullptr ? open(file, O_WRONLY) : out[1];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, sink, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::string name = program, given = option;
+  char* argv[] = {name.data(), given.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (file != nullptr) close(sink);
+  close(out[1]);
+  close(err[1]);
+  char buffer[512];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<size_t>(n));
+  close(err[0]);
+  if (spawned == 0) waitpid(pid, &run.waitStatus, 0);
+  return run;
+}
+
+// --help and --version whose text cannot be written out end with status 1 and one line
+// on standard error, as the GNU tools do, never with 0 or unseen by SIGPIPE.
+TEST(CommandLineHelp, TextThatCannotBeWrittenIsAFailure) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
+  const struct {
+    const std::string& program;
+    const char* name;
+    const char* option;
+    const char* file;
+    const char* words;
+  } runs[] = {
+      {Configure, "configure", "--help", "/dev/full", "no space left on device"},
+      {Configure, "configure", "--version", "/dev/full", "no space left on device"},
+      {Upgrade, "upgrade", "--help", "/dev/full", "no space left on device"},
+      {Upgrade, "upgrade", "--version", "/dev/full", "no space left on device"},
+      {Configure, "configure", "--help", nullptr, "broken pipe"},
+      {Upgrade, "upgrade", "--version", nullptr, "broken pipe"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.option + " into " + (r.file != nullptr ? r.file : "a closed pipe"));
+    const SunkRun run = RunWithOutputTo(r.program, r.option, r.file);
+    ASSERT_TRUE(WIFEXITED(run.waitStatus)) << "wait status " << run.waitStatus;
+    EXPECT_EQ(WEXITSTATUS(run.waitStatus), 1);
+    EXPECT_EQ(run.err, std::string(r.name) + ": write error: " + r.words + "\n");
   }
 }
 

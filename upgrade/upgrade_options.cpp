@@ -19,9 +19,18 @@ constexpr const char* Help =
     "      --help           show this help and end\n"
     "      --version        show the version and end\n"
     "\n"
-    "Exit status: 0 when done; 64 for a command line that cannot be taken (nothing\n"
-    "is touched then); 255 after the break key Ctrl+\\; the error number after a\n"
-    "run-time error report.\n";
+    "At the question, y deletes the file and n keeps it (either case); other keys\n"
+    "are ignored; the break key Ctrl+\\ stops the program.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done, after either answer\n"
+    "  1    no terminal to draw on, TERM=dumb, a terminal smaller than 80x25, or\n"
+    "       this text could not be written\n"
+    "  64   a command line that cannot be taken (nothing is touched then)\n"
+    "  129  the terminal went away\n"
+    "  255  the break key Ctrl+\\\n"
+    "  2, 3, 5, 101, 150...  the error number after a run-time error report\n"
+    "  128 plus its number in the shell  ended by a signal (SIGTERM, SIGHUP...)\n";
 
 }  // namespace
 

@@ -34,6 +34,7 @@ constexpr ErrorRow ErrorTable[] = {
     {ENXIO, 152, 152, "no such device or address"},
     {ENODEV, 152, 152, "no such device"},
     {EIO, 160, 161, "input/output error"},
+    {EPIPE, 162, 162, "broken pipe"},  // standard output's reader gone: no number of its own
 };
 constexpr int GeneralFailure = 162;
 constexpr const char* GeneralFailureWords = "general failure";
@@ -72,6 +73,7 @@ const char* FileErrorWords(int errorNumber) {
     return row != nullptr ? row->words : GeneralFailureWords;
   }
   for (const ErrorRow& row : ErrorTable)
-    if (row.number == errorNumber || row.numberOnRead == errorNumber) return row.words;
+    if (row.number != GeneralFailure && (row.number == errorNumber || row.numberOnRead == errorNumber))
+      return row.words;
   return GeneralFailureWords;
 }
