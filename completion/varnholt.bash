@@ -35,7 +35,7 @@ _comp_varnholt_configure()
             return
             ;;
     esac
-    _comp_varnholt_options '-C --directory= --get= --set= --help --version'
+    _comp_varnholt_options '-C --directory= --get= --set= --check --help --version'
 } &&
     complete -F _comp_varnholt_configure varnholt-configure
 

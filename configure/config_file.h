@@ -1,6 +1,7 @@
 #pragma once
 // The game's configuration file "tarnwick.cfg": three values, one per line, CR LF.
 #include <array>
+#include <cstdint>
 
 #include "short_string.h"
 
@@ -16,3 +17,28 @@ void WriteDefaultConfiguration();
 // Reads the file's first three lines; a shorter file gives empty values.
 FieldValues LoadConfiguration();
 void SaveConfiguration(const FieldValues& values);
+
+// How the game's reading met each line, for telling a sysop what a file edited by hand
+// gives: the reading is the one LoadConfiguration does, so the two cannot disagree.
+enum class LineEnd : uint8_t {
+  CrLf,
+  CrAlone,     // a CR with no LF after it: still a line end
+  CtrlZ,       // the end of the file for the game, wherever it stands
+  FileEnd,     // the file's last byte came before any line end
+  NotReached,  // the file had ended before this line
+};
+struct LineReading {
+  LineEnd end = LineEnd::NotReached;
+  int64_t length = 0;     // characters before the line's end; the value keeps 255 of them
+  int64_t lineFeeds = 0;  // LFs that follow no CR: ordinary characters of the line
+  int controlCode = -1;   // the line's first other control character (NUL, tab...), -1: none
+  int64_t controlColumn = 0;
+};
+struct ConfigurationReading {
+  FieldValues values;
+  std::array<LineReading, FieldCount> lines;
+  bool bytesAfter = false;  // bytes past where the game stops: after the third line's end
+                            // (other than one last Ctrl-Z), or after a Ctrl-Z
+};
+// Reads the file as LoadConfiguration does and says how; removes and writes nothing.
+ConfigurationReading ReadConfiguration();

@@ -26,5 +26,6 @@ constexpr WriteSites SaveSites = {
     {0x0001, 0x0324, "write", ConfigurationFileName},
     {0x0001, 0x0338, "close", ConfigurationFileName},
 };
-// --get: the value written to standard output.
+// --get: the value written to standard output; --check: a finding written there.
 constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output"};
+constexpr IoSite CheckWrite = {0x0001, 0x0420, "write", "standard output"};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check_io.h"
+#include "config_check.h"
 #include "command_line.h"
 #include "config_file_sites.h"
 #include "configure_form.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-enum Option { Get, Set };
+enum Option { Get, Set, Check };
 constexpr OptionSpec Options[] = {
     {0, "get", true, Get},
     {0, "set", true, Set},
+    {0, "check", false, Check},
 };
 
 // The fields' names on the command line, in the order of FieldTable.
@@ -28,7 +30,8 @@ constexpr const char* Synopsis = "[OPTION]...";
 constexpr const char* Help =
     "Keeps tarnwick.cfg, the configuration of the Varnholt door game: with no\n"
     "option, a full-screen form to edit it; with --get or --set, one value read\n"
-    "or stored without it.\n"
+    "or stored without it; with --check, what the game would make of a file\n"
+    "edited by hand.\n"
     "\n"
     "  -C, --directory=DIR    work in DIR instead of the current directory\n"
     "      --get=FIELD        print the value of FIELD, one line\n"
@@ -37,6 +40,10 @@ constexpr const char* Help =
     "                         control character, blanks at the end dropped,\n"
     "                         dorinfo in upper case; a missing tarnwick.cfg is\n"
     "                         made with the defaults first\n"
+    "      --check            say, one line each, what the game would not read as\n"
+    "                         meant (LF line ends, missing lines, a value over\n"
+    "                         255 characters, Ctrl+Z, control characters, lines\n"
+    "                         after the third); writes nothing\n"
     "      --help             show this help and end\n"
     "      --version          show the version and end\n"
     "\n"
@@ -50,8 +57,8 @@ constexpr const char* Help =
     "\n"
     "Exit status:\n"
     "  0    done\n"
-    "  1    no terminal to draw on, TERM=dumb, a terminal smaller than 80x25, or\n"
-    "       this text could not be written\n"
+    "  1    no terminal to draw on, TERM=dumb, a terminal smaller than 80x25;\n"
+    "       --check found something to say; this text could not be written\n"
     "  64   a command line that cannot be taken (nothing is touched then)\n"
     "  129  the terminal went away\n"
     "  2, 3, 5, 101, 150...  the error number after a run-time error report\n"
@@ -114,6 +121,10 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
   // its terminal look at it.
   if (argc > 1) request.utf8 = LocaleIsUtf8();
   while (NextOption(line, option)) {
+    if (option.id == Check) {
+      request.check = true;
+      continue;
+    }
     if (option.id == Get) {
       if (request.get >= 0) RefuseCommandLine("--get may be given once only");
       request.get = FieldNamed(option.value, std::strlen(option.value));
@@ -125,11 +136,22 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
     request.values[field] = ValueForField(field, equals + 1, request.utf8);
     request.set[field] = true;
   }
+  if (request.check && (request.AnySet() || request.get >= 0))
+    RefuseCommandLine("--check is given alone, without --get or --set");
   return request;
 }
 
 void RunWithoutForm(const ConfigureRequest& request) {
   OpenConsole(NoTerminalDevice());
+  if (request.check) {
+    const Findings findings = FindingsOf(ReadConfiguration());
+    for (int i = 0; i < findings.count; ++i) {
+      const char* text = findings.items[i].text;
+      CheckIo(WriteStandardOutput(reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text))),
+              CheckWrite);
+    }
+    EndProgram(findings.count > 0 ? 1 : 0);
+  }
   if (request.AnySet()) {
     if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
     FieldValues values = LoadConfiguration();

@@ -222,6 +222,13 @@ const OptionCase ConfigureCases[] = {
     {"GetWithoutField", {"--get"}, {}, 64, "", "option '--get' needs a value", {}},
     {"GetUnknownField", {"--get", "path"}, {}, 64, "", "unknown field 'path'", {}},
     {"GetTwice", {"--get", "bbs", "--get", "sysop"}, {}, 64, "", "once", {}},
+    {"CheckWithGet", {"--check", "--get", "sysop"}, {{"tarnwick.cfg", Old}}, 64, "", "--check is given alone",
+     {{"tarnwick.cfg", Old}}},
+    {"CheckWithSet", {"--set", "sysop=A", "--check"}, {{"tarnwick.cfg", Old}}, 64, "", "--check is given alone",
+     {{"tarnwick.cfg", Old}}},
+    {"CheckWithAValue", {"--check=now"}, {}, 64, "", "option '--check' takes no value", {}},
+    {"CheckInAnotherDirectory", {"-C", "game", "--check"}, {{"game/", ""}, {"game/TARNWICK.CFG", Defaults}}, 0, "",
+     "", {{"game/", ""}, {"game/TARNWICK.CFG", Defaults}}},
     {"HelpWithAValue", {"--help=me"}, {}, 64, "", "option '--help' takes no value", {}},
     {"DirectoryWithoutValue", {"--get", "sysop", "-C"}, {}, 64, "", "option '-C' needs a value", {}},
     {"DirectoryMissing", {"-C", "nowhere", "--set", "sysop=A"}, {}, 64, "", "cannot work in 'nowhere'", {}},
@@ -275,7 +282,7 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
     std::vector<std::string> options;
   } programs[] = {
       {Configure,
-       {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--help", "--version", "Enter", "Esc", "  0 ",
+       {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--check", "--help", "--version", "Enter", "Esc", "  0 ",
         "  1 ", "  64 ", "  129 ", "error number", "signal"}},
       {Upgrade,
        {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "  0 ", "  1 ", "  64 ", "  129 ",
@@ -293,18 +300,138 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
 // script that stores it through a redirection onto a full disk must learn so.
 TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
-  ScratchDirectory scratch;
-  WriteBytes("tarnwick.cfg", Defaults);
-  const Finished run =
-      RunWithoutTerminal("/bin/sh", {"-c", "exec \"$0\" --get sysop >/dev/full", Configure}, scratch.path, "C.UTF-8");
-  ASSERT_TRUE(run.end.exited);
-  EXPECT_EQ(run.end.status, 101);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "Runtime error 101 at 0001:0410.\r\n"
-            "configure: cannot write standard output: no space left on device (error 101)\n");
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+  const struct {
+    const char* options;
+    std::string file;
+    const char* location;
+  } runs[] = {
+      {"--get sysop", Defaults, "0001:0410"},
+      {"--check", "a\nb\nc\n", "0001:0420"},  // a finding that cannot be told is no clean bill either
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.options);
+    ScratchDirectory scratch;
+    WriteBytes("tarnwick.cfg", r.file);
+    const std::string command = std::string("exec \"$0\" ") + r.options + " >/dev/full";
+    const Finished run = RunWithoutTerminal("/bin/sh", {"-c", command, Configure}, scratch.path, "C.UTF-8");
+    ASSERT_TRUE(run.end.exited);
+    EXPECT_EQ(run.end.status, 101);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("Runtime error 101 at ") + r.location +
+                           ".\r\nconfigure: cannot write standard output: no space left on device (error 101)\n");
+    EXPECT_EQ(ReadBytes("tarnwick.cfg"), r.file);
+  }
 }
+
+// --check on files edited by hand: what it says of each (one line per finding, naming the
+// line as the game counts them), its status, and the file left exactly as it was, in its
+// bytes and its times, with nothing beside it made or removed.
+struct CheckCase {
+  const char* name;
+  std::string file;
+  int status;
+  std::string out;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string Cut300 = std::string(300, 'x');
+
+const CheckCase CheckCases[] = {
+    {"Clean", Defaults, 0, ""},
+    {"CleanWithoutTheLastLineEnd", "a\r\nb\r\nc", 0, ""},
+    {"CleanWithAClosingCtrlZ", Defaults + "\x1a", 0, ""},
+    {"CleanLongestValue", "a\r\n" + std::string(255, 'x') + "\r\nc\r\n", 0, ""},
+    {"CrOnlyIsReadAsMeant", "a\rb\rc\r", 0, ""},
+    {"LfOnly", "Ann\nThe Owl\nC:\\DOOR\n", 1,
+     "tarnwick.cfg: line 1: the lines end in LF only; the game reads the whole file as one line (the BBS name and "
+     "the door file path are empty)\n"},
+    {"LfOnlyWithAClosingCtrlZ", "Ann\nThe Owl\nC:\\DOOR\n\x1a", 1,
+     "tarnwick.cfg: line 1: the lines end in LF only; the game reads the whole file as one line (the BBS name and "
+     "the door file path are empty)\n"},
+    {"LfOnlyFromTheSecondLine", "a\r\nb\nc\n", 1,
+     "tarnwick.cfg: line 2: the lines end in LF only from here on; the game reads the rest of the file as the BBS "
+     "name (the door file path is empty)\n"},
+    {"LfOnlyOnTheLastLine", "a\r\nb\r\nc\n", 1,
+     "tarnwick.cfg: line 3: the line ends in LF only, not CR LF; the game takes the LF as part of the door file "
+     "path\n"},
+    {"Mixed", "a\r\nb\nc\r\n", 1,
+     "tarnwick.cfg: line 2: a line ends in LF only, not CR LF; the game reads it and the next line as one, the BBS "
+     "name, LF and all\n"
+     "tarnwick.cfg: line 3: the file ends before this line, after 2 lines; the game reads the door file path as "
+     "empty\n"},
+    {"TwoLines", "a\r\nb\r\n", 1,
+     "tarnwick.cfg: line 3: the file ends before this line, after 2 lines; the game reads the door file path as "
+     "empty\n"},
+    {"OneLine", "a\r\n", 1,
+     "tarnwick.cfg: line 2: the file ends before this line, after 1 line; the game reads the BBS name and the door "
+     "file path as empty\n"},
+    {"OneLineEndedByCrAtTheEnd", "a\r", 1,
+     "tarnwick.cfg: line 2: the file ends before this line, after 1 line; the game reads the BBS name and the door "
+     "file path as empty\n"},
+    {"SecondLineWithoutLineEnd", "a\r\nb", 1,
+     "tarnwick.cfg: line 2: the file ends in this line, with no line end; the game reads the door file path as "
+     "empty\n"},
+    {"Empty", "", 1, "tarnwick.cfg: line 1: the file is empty; the game reads all three values as empty\n"},
+    {"ValueOf300Characters", "a\r\n" + Cut300 + "\r\nc\r\n", 1,
+     "tarnwick.cfg: line 2: the BBS name is 300 characters long; the game reads only the first 255, and a save "
+     "keeps only those\n"},
+    {"CtrlZInTheFirstLine", "An\x1an\r\nb\r\nc\r\n", 1,
+     "tarnwick.cfg: line 1: a Ctrl+Z ends the file inside the sysop's name; the game reads it only up to there, and "
+     "the BBS name and the door file path as empty; the rest of the file is never read, and a save drops it\n"},
+    {"CtrlZInTheSecondLine", "a\r\nb\x1a" "b\r\nc\r\n", 1,
+     "tarnwick.cfg: line 2: a Ctrl+Z ends the file inside the BBS name; the game reads it only up to there, and the "
+     "door file path as empty; the rest of the file is never read, and a save drops it\n"},
+    {"CtrlZInTheThirdLine", "a\r\nb\r\nC:\\\x1a\\DOOR\r\n", 1,
+     "tarnwick.cfg: line 3: a Ctrl+Z ends the file inside the door file path; the game reads it only up to there; "
+     "the rest of the file is never read, and a save drops it\n"},
+    {"CtrlZStartingTheSecondLine", "a\r\n\x1a", 1,
+     "tarnwick.cfg: line 2: a Ctrl+Z ends the file before this line; the game reads the BBS name and the door file "
+     "path as empty\n"},
+    {"LinesAfterTheThird", Old, 1,
+     "tarnwick.cfg: line 4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+    {"Nul", Bytes({'A', 'n', 0, 'n'}) + "\r\nb\r\nc\r\n", 1,
+     "tarnwick.cfg: line 1: the sysop's name holds a control character (code 0) at column 3; the game takes it as "
+     "part of the value\n"},
+    {"TabAndDelete", "a\r\nThe\tOwl\r\nC:\\\x7f\r\n", 1,
+     "tarnwick.cfg: line 2: the BBS name holds a control character (code 9) at column 4; the game takes it as part "
+     "of the value\n"
+     "tarnwick.cfg: line 3: the door file path holds a control character (code 127) at column 4; the game takes it "
+     "as part of the value\n"},
+    {"SeveralInOneFile", "a\r\n" + Cut300 + "\r\nc\r\nd\r\n", 1,
+     "tarnwick.cfg: line 2: the BBS name is 300 characters long; the game reads only the first 255, and a save "
+     "keeps only those\n"
+     "tarnwick.cfg: line 4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+};
+
+class ConfigureCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(ConfigureCheck, SaysWhatTheGameReadsAndWritesNothing) {
+  const CheckCase& c = GetParam();
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", c.file);
+  // What a killed save left stays too: the check removes nothing.
+  WriteBytes(".tarnwick.cfg.k1ll3d", "half");
+  const Files before = FilesIn(scratch.path);
+  struct stat was {};
+  ASSERT_EQ(stat("tarnwick.cfg", &was), 0);
+  const Finished run = RunWithoutTerminal(Configure, {"--check"}, scratch.path, "C.UTF-8");
+  ASSERT_TRUE(run.end.exited);
+  EXPECT_EQ(run.end.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FilesIn(scratch.path), before);
+  struct stat is {};
+  ASSERT_EQ(stat("tarnwick.cfg", &is), 0);
+  EXPECT_EQ(is.st_mtim.tv_sec, was.st_mtim.tv_sec);
+  EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+  EXPECT_EQ(is.st_ctim.tv_sec, was.st_ctim.tv_sec);
+  EXPECT_EQ(is.st_ctim.tv_nsec, was.st_ctim.tv_nsec);
+  EXPECT_EQ(is.st_ino, was.st_ino) << "the file was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, ConfigureCheck, testing::ValuesIn(CheckCases),
+                         [](const testing::TestParamInfo<CheckCase>& c) { return std::string(c.param.name); });
 
 // A run that draws nothing and fails leaves standard output empty, so that a script that
 // stores it stores nothing; standard error has the report, then its words, in that order.
@@ -317,6 +444,9 @@ TEST(CommandLineFailures, ReportThenWordsOnStandardError) {
     std::string err;
   } runs[] = {
       {"GetWithoutTheFile", {"--get", "sysop"}, {}, 2,
+       "Runtime error 002 at 0001:0210.\r\n"
+       "configure: cannot open tarnwick.cfg: no such file or directory (error 2)\n"},
+      {"CheckWithoutTheFile", {"--check"}, {}, 2,
        "Runtime error 002 at 0001:0210.\r\n"
        "configure: cannot open tarnwick.cfg: no such file or directory (error 2)\n"},
       {"SetOverADirectory", {"--set", "sysop=Ann"}, {{"tarnwick.cfg/", ""}}, 5,

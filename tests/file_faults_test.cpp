@@ -283,7 +283,8 @@ const FaultCase Cases[] = {
 TEST(FileFaultSites, EachLocationIsItsOwn) {
   const IoSite sites[] = {DefaultsSites.create, DefaultsSites.write, DefaultsSites.close, LoadOpen,
                           LoadRead,       LoadClose,     SaveSites.create,     SaveSites.write,
-                          SaveSites.close,      DataFileOpen,  DataFileClose,  DataFileErase};
+                          SaveSites.close,      GetWrite,      CheckWrite,     DataFileOpen,
+                          DataFileClose,        DataFileErase};
   std::set<std::string> locations;
   for (const IoSite& site : sites) locations.insert(FormatRuntimeError(150, site).text);
   EXPECT_EQ(locations.size(), std::size(sites)) << "two sites print the same location";
@@ -301,6 +302,7 @@ TEST(FileFaultSites, WordsNameTheStep) {
       {LoadRead, "cannot read tarnwick.cfg"},               {LoadClose, "cannot close tarnwick.cfg"},
       {SaveSites.create, "cannot save tarnwick.cfg"},       {SaveSites.write, "cannot write tarnwick.cfg"},
       {SaveSites.close, "cannot close tarnwick.cfg"},       {GetWrite, "cannot write standard output"},
+      {CheckWrite, "cannot write standard output"},
       {DataFileOpen, "cannot open baseball.dat"},           {DataFileClose, "cannot close baseball.dat"},
       {DataFileErase, "cannot erase baseball.dat"},
   };

@@ -158,7 +158,7 @@ check_completions() {
     got=$(completions_for "$completions/$command" "$scratch" "$line" 2>&1)
     [[ $got == "$expected" ]] || fail "completing '$line' offers '$got', not '$expected'"
   done <<'LINES'
-varnholt-configure|varnholt-configure --|--directory= --get= --set= --help --version
+varnholt-configure|varnholt-configure --|--directory= --get= --set= --check --help --version
 varnholt-configure|varnholt-configure --get |sysop bbs dorinfo
 varnholt-configure|varnholt-configure --set b|bbs=
 varnholt-configure|varnholt-configure -C |game

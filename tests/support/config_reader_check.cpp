@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config_check.h"
 #include "config_file.h"
 #include "memory_console.h"
 
@@ -107,6 +108,21 @@ const char* CheckInScratch(const uint8_t* data, size_t size) {
     if (value.find(static_cast<char>(EndOfText)) != std::string_view::npos) return "a value holds a Ctrl-Z";
     if (value != expected.values[k - 1]) return "a value differs from what the reading rules give";
   }
+
+  // --check reads with the same reader: the values it describes are the form's.
+  ConfigurationReading reading;
+  if (!Completes([&] { reading = ReadConfiguration(); })) return "the check's reading ended the program";
+  if (reading.values != values) return "the check's reading gives other values than the form's";
+  if (ReadFileBytes(file) != std::string(reinterpret_cast<const char*>(data), size)) return "the check changed the file";
+  for (int k = 0; k < 3; ++k) {
+    const LineReading& line = reading.lines[k];
+    if (line.length < static_cast<int64_t>(values[k].length)) return "the check counts a line shorter than its value";
+    if (line.length > static_cast<int64_t>(LongestValue) && values[k].length != LongestValue)
+      return "a line over 255 characters whose value is not cut at 255";
+  }
+  const Findings findings = FindingsOf(reading);
+  for (int i = 0; i < findings.count; ++i)
+    if (std::string_view(findings.items[i].text).find("tarnwick.cfg: line ") != 0) return "a finding without its line";
 
   if (!Completes([&] { SaveConfiguration(values); })) return "saving the values ended the program";
   std::string lines;

@@ -2,7 +2,8 @@
 // The rules every reading of "tarnwick.cfg" keeps, whatever bytes the file holds: three
 // values of at most 255 characters, as the reading rules take them, none holding a CR
 // or a Ctrl-Z; a save writes exactly those three lines, and reading the saved file gives
-// the same three values again.  Shared by the fuzz target and the replay of its corpus.
+// the same three values again; the reading --check does gives the same values and changes
+// nothing.  Shared by the fuzz target and the replay of its corpus.
 #include <cstddef>
 #include <cstdint>
 
