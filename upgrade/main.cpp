@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   SetProgramName(argv[0], "upgrade");
-  if (ReadUpgradeOptions(argc, argv)) RunUpgradeAnswered();
+  if (ReadUpgradeOptions(argc, argv)) RunWithoutQuestion();
   OpenConsole(OpenTerminalDevice(ProgramName()));
   RunUpgrade();
 }

@@ -1,6 +1,11 @@
 #include "upgrade_options.h"
 
 #include "command_line.h"
+#include "console.h"
+#include "data_file.h"
+#include "data_file_sites.h"
+#include "helpers.h"
+#include "no_terminal.h"
 
 namespace {
 
@@ -40,4 +45,10 @@ bool ReadUpgradeOptions(int argc, char** argv) {
   bool yes = false;
   while (NextOption(line, option)) yes = yes || option.id == Yes;
   return yes;
+}
+
+void RunWithoutQuestion() {
+  OpenConsole(NoTerminalDevice());
+  if (FileExists(DataFileName)) EraseDataFile();
+  EndProgram(0);
 }

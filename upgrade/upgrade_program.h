@@ -1,7 +1,4 @@
 #pragma once
 // The upgrade tool's main routine: warns, asks, and deletes "baseball.dat".
+// Runs on whatever console device is in use; ends through EndProgram.
 [[noreturn]] void RunUpgrade();
-
-// The answer Y given on the command line: no terminal is opened and nothing is drawn; the
-// data file is erased if present, status 0.
-[[noreturn]] void RunUpgradeAnswered();
