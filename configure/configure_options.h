@@ -13,7 +13,8 @@ struct ConfigureRequest {
 };
 
 // Reads the whole command line before anything else is done; what cannot be taken ends
-// the program with status 64, and --help and --version end it with 0.
+// the program with status 64, and --help and --version end it (status 0, or 1 when
+// their text cannot be written).
 ConfigureRequest ReadConfigureOptions(int argc, char** argv);
 
 // The values given by --set stored (the file made with the defaults first when it is

@@ -3,7 +3,8 @@
 // joined or next), long options (a value after '=' or next; an unambiguous beginning of the
 // name will do), "--" ending the options, and arguments that do not begin with '-' passed
 // over.  The options every program takes are acted on here: -C DIR (--directory=DIR) works
-// in DIR from then on, --help and --version print and end with status 0.
+// in DIR from then on, --help and --version print and end with status 0
+// (1, with one line on standard error, when their text cannot be written).
 #include <span>
 
 constexpr int CommandLineRefused = 64;

@@ -3,7 +3,7 @@
 
 // Reads the whole command line before anything else is done; true when -y (--yes) gave the
 // answer.  What cannot be taken ends the program with status 64, and --help and --version
-// end it with 0.
+// end it with 0 (1 when their text cannot be written).
 bool ReadUpgradeOptions(int argc, char** argv);
 
 // The answer Y given on the command line: no terminal is opened and nothing is drawn; the
