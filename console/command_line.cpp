@@ -44,15 +44,22 @@ const OptionSpec* FindLong(const CommandLine& line, const char* name, size_t len
 // The next argument as an option's value.
 const char* NextArgument(CommandLine& line) { return line.next < line.argc ? line.argv[line.next++] : nullptr; }
 
+// A text that did not get out (a pipe whose reader has gone, a full disk) is no success.
+[[noreturn]] void EndAfterText() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) std::exit(0);
+  std::fprintf(stderr, "%s: cannot write to standard output\n", ProgramName());
+  std::_Exit(1);
+}
+
 [[noreturn]] void ShowHelp(const CommandLine& line) {
   std::printf("Usage: %s %s\n", ProgramName(), line.synopsis);
   std::fputs(line.help, stdout);
-  std::exit(0);
+  EndAfterText();
 }
 
 [[noreturn]] void ShowVersion() {
   std::printf("%s (Varnholt sysop tools) %s\n", ProgramName(), VARNHOLT_VERSION);
-  std::exit(0);
+  EndAfterText();
 }
 
 void WorkIn(const char* directory) {

@@ -12,7 +12,7 @@
 #include "files/file_steps.h"
 #include "files/new_names.h"
 #include "files/resolve_name.h"
-#include "terminal/terminal_signals.h"
+#include "process/process_signals.h"
 
 namespace {
 

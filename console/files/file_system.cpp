@@ -10,7 +10,7 @@
 #include "files/file_save.h"
 #include "files/file_steps.h"
 #include "files/resolve_name.h"
-#include "terminal/terminal_write.h"
+#include "process/whole_write.h"
 
 namespace {
 
