@@ -1,6 +1,8 @@
 #include "config_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "check_io.h"
 #include "config_file_sites.h"
@@ -26,45 +28,57 @@ void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
   CheckIo(CloseFile(file), sites.close);
 }
 
-// The file read a buffer at a time; once the end (or a Ctrl-Z) is reached it stays there.
+// The file read a block at a time: large blocks, so that a file of any size (a line of
+// gigabytes with no line end) is read at the speed of the disk.  Once the end (or a
+// Ctrl-Z) is reached it stays there.  One reader at a time, so the block is static.
+constexpr int BlockSize = 256 * 1024;
+alignas(64) uint8_t Block[BlockSize];
+
 struct TextReader {
   FileHandle file;
-  uint8_t buffer[512];
   int count = 0;
   int position = 0;
   bool ended = false;
 };
 
-// The next character, or -1 at the end of the file.
-int NextCharacter(TextReader& reader) {
-  if (reader.ended) return -1;
-  if (reader.position == reader.count) {
-    CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), LoadRead);
-    reader.position = 0;
-    if (reader.count == 0) {
-      reader.ended = true;
-      return -1;
-    }
-  }
-  const uint8_t c = reader.buffer[reader.position++];
-  if (c == EndOfText) {
-    reader.ended = true;
-    return -1;
-  }
-  return c;
+// Whether a character is waiting at reader.position, reading the next block when needed.
+bool Fill(TextReader& reader) {
+  if (reader.ended) return false;
+  if (reader.position < reader.count) return true;
+  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
+  reader.position = 0;
+  reader.ended = reader.count == 0;
+  return !reader.ended;
+}
+
+// The first CR or Ctrl-Z among the bytes, or null.
+const uint8_t* LineStop(const uint8_t* bytes, size_t length) {
+  const void* carriageReturn = std::memchr(bytes, CarriageReturn, length);
+  if (carriageReturn != nullptr) length = static_cast<size_t>(static_cast<const uint8_t*>(carriageReturn) - bytes);
+  const void* endOfText = std::memchr(bytes, EndOfText, length);
+  return static_cast<const uint8_t*>(endOfText != nullptr ? endOfText : carriageReturn);
 }
 
 // Up to a CR, the end of the file or 255 characters; then the rest of the line, its
 // CR and a LF right after that CR are passed over.
 ShortString ReadValue(TextReader& reader) {
   ShortString value;
-  int c = NextCharacter(reader);
-  while (c >= 0 && c != CarriageReturn && value.length < ShortString::Capacity) {
-    value.Append(static_cast<uint8_t>(c));
-    c = NextCharacter(reader);
+  while (Fill(reader)) {
+    const uint8_t* start = Block + reader.position;
+    const uint8_t* stop = LineStop(start, static_cast<size_t>(reader.count - reader.position));
+    const int run = stop != nullptr ? static_cast<int>(stop - start) : reader.count - reader.position;
+    const int kept = std::min(run, ShortString::Capacity - value.length);
+    for (int i = 0; i < kept; ++i) value.Append(start[i]);
+    reader.position += run;
+    if (stop == nullptr) continue;
+    if (*stop == EndOfText) {
+      reader.ended = true;
+      break;
+    }
+    ++reader.position;  // the CR
+    if (Fill(reader) && Block[reader.position] == LineFeed) ++reader.position;
+    break;
   }
-  while (c >= 0 && c != CarriageReturn) c = NextCharacter(reader);
-  if (c == CarriageReturn && NextCharacter(reader) != LineFeed && !reader.ended) --reader.position;
   return value;
 }
 
@@ -77,8 +91,6 @@ void WriteDefaultConfiguration() {
 
 FieldValues LoadConfiguration() {
   FieldValues values;
-  // What saves killed before their end left behind goes first (never an error).
-  RemoveUnfinishedSaves(ConfigurationFileName);
   TextReader reader;
   CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), LoadOpen);
   for (ShortString& value : values) value = ReadValue(reader);
@@ -88,4 +100,12 @@ FieldValues LoadConfiguration() {
 
 void SaveConfiguration(const FieldValues& values) {
   WriteConfiguration(values, SaveSites);
+}
+
+void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
+
+void LockConfigurationUpdate() {
+  UpdateLock lock;
+  CheckIo(LockUpdate(lock, ConfigurationFileName), UpdateLockSite);
+  // Held to the end of the process: the save is then done.
 }

@@ -16,3 +16,9 @@ void WriteDefaultConfiguration();
 // Reads the file's first three lines; a shorter file gives empty values.
 FieldValues LoadConfiguration();
 void SaveConfiguration(const FieldValues& values);
+// Removes what saves killed before their end left beside the file (never an error): for
+// the runs that save.
+void RemoveLeftoverSaves();
+// Keeps every other such update out from here to the end of the run, so that two updates
+// at once both take effect (waits at most two seconds for another; error 5 after that).
+void LockConfigurationUpdate();

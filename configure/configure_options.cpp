@@ -119,6 +119,8 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
 void RunWithoutForm(const ConfigureRequest& request) {
   OpenConsole(NoTerminalDevice());
   if (request.AnySet()) {
+    LockConfigurationUpdate();
+    RemoveLeftoverSaves();
     if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
     FieldValues values = LoadConfiguration();
     for (int k = 0; k < FieldCount; ++k)
