@@ -313,17 +313,21 @@ TEST_F(HostileUser, AClosedPipeIsAWriteError) {
 // ---- A huge file -----------------------------------------------------------------------------
 
 TEST_F(HostileUser, AHugeFileIsReadAndSignalsStillAct) {
+  // On a tmpfs, whose holes read as the zero page: no gigabytes of page cache for a test.
+  if (const std::string why = WhyMountsUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  TmpfsMount mount("huge");
+  const std::string file = mount.path + "/tarnwick.cfg";
+  WriteBytes(file, "", 0644);
   // --get answers on a 2 GiB file of zeros with no line end: the first 255 characters.
-  WriteBytes("tarnwick.cfg", "", 0644);
-  ASSERT_EQ(truncate("tarnwick.cfg", 2LL << 30), 0);
-  const ShellRun run = RunShell(Configure + " --get sysop | wc -c");
+  ASSERT_EQ(truncate(file.c_str(), 2LL << 30), 0);
+  const ShellRun run = RunShell(Configure + " -C " + Quoted(mount.path) + " --get sysop | wc -c");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "256\n") << "255 characters and the line end";
 
   // The form on a far larger one: a SIGTERM while it is read ends it, nothing drawn.
-  ASSERT_EQ(truncate("tarnwick.cfg", 256LL << 30), 0);
+  ASSERT_EQ(truncate(file.c_str(), 1LL << 40), 0);
   PtySession session;
-  ASSERT_TRUE(session.Start(ProgramIn(Configure, scratch.path))) << session.Error();
+  ASSERT_TRUE(session.Start(ProgramIn(Configure, mount.path))) << session.Error();
   const std::string position = "/proc/" + std::to_string(session.Pid()) + "/fdinfo/";
   // Reading has begun once one of its descriptors stands past the start.
   ASSERT_TRUE(session.WaitUntil([&] {
