@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,6 +243,21 @@ const SavesAtOnce SavesAtOnceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(InPlace, TwoSavesAtOnce, testing::ValuesIn(SavesAtOnceCases),
                          [](const testing::TestParamInfo<SavesAtOnce>& row) { return row.param.name; });
+
+// Another save in place that holds the file (here the test, through its own lock) keeps
+// a save in place out: it gives up after its wait with status 5, and the file is as it was.
+TEST_F(HostileUser, ASaveInPlaceHeldOffGivesUpWhole) {
+  WriteBytes("tarnwick.cfg", GameFile, 0644);
+  ASSERT_EQ(link("tarnwick.cfg", "second.cfg"), 0);
+  const int held = open("tarnwick.cfg", O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const ShellRun run = RunShell(Configure + " --set sysop=Ann");
+  close(held);
+  EXPECT_EQ(run.status, 5);
+  EXPECT_NE(run.err.find("another save holds the file (error 5)"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), GameFile);
+  EXPECT_EQ(SnapshotDirectory().size(), 2u) << Describe(SnapshotDirectory());
+}
 
 // ---- A FIFO in the file's place ----------------------------------------------------------
 
