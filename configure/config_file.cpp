@@ -1,6 +1,8 @@
 #include "config_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "check_io.h"
 #include "config_file_sites.h"
@@ -26,53 +28,68 @@ void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
   CheckIo(CloseFile(file), sites.close);
 }
 
-// The file read a buffer at a time; once the end (or a Ctrl-Z) is reached it stays there.
+// The file read a block at a time: large blocks, so that a file of any size (a line of
+// gigabytes with no line end) is read at the speed of the disk.  Once the end (or a
+// Ctrl-Z) is reached it stays there.  One reader at a time, so the block is static.
+constexpr int BlockSize = 256 * 1024;
+alignas(64) uint8_t Block[BlockSize];
+
 struct TextReader {
   FileHandle file;
-  uint8_t buffer[512];
   int count = 0;
   int position = 0;
   bool ended = false;
   bool endedByCtrlZ = false;
 };
 
-// The next character, or -1 at the end of the file.
+// Whether a character is waiting at reader.position, reading the next block when needed.
+bool Fill(TextReader& reader) {
+  if (reader.ended) return false;
+  if (reader.position < reader.count) return true;
+  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
+  reader.position = 0;
+  reader.ended = reader.count == 0;
+  return !reader.ended;
+}
+
+// The next character, or -1 at the end of the file (a Ctrl-Z is its end too).
 int NextCharacter(TextReader& reader) {
-  if (reader.ended) return -1;
-  if (reader.position == reader.count) {
-    CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), LoadRead);
-    reader.position = 0;
-    if (reader.count == 0) {
-      reader.ended = true;
-      return -1;
-    }
-  }
-  const uint8_t c = reader.buffer[reader.position++];
-  if (c == EndOfText) {
-    reader.ended = true;
-    reader.endedByCtrlZ = true;
-    return -1;
-  }
-  return c;
+  if (!Fill(reader)) return -1;
+  const uint8_t c = Block[reader.position++];
+  if (c != EndOfText) return c;
+  reader.ended = true;
+  reader.endedByCtrlZ = true;
+  return -1;
 }
 
 // Whether any byte at all follows what was read, past a Ctrl-Z too.
 bool BytesRemain(TextReader& reader) {
   if (reader.position < reader.count) return true;
   if (reader.ended && !reader.endedByCtrlZ) return false;
-  CheckIo(ReadFile(reader.file, reader.buffer, sizeof reader.buffer, reader.count), LoadRead);
+  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
   reader.position = 0;
   return reader.count > 0;
 }
 
-// A character of a line, taken into the value or passed over, as the check sees it.
-void NoteCharacter(LineReading& line, int c) {
-  ++line.length;
-  if (c == LineFeed) ++line.lineFeeds;
-  else if ((c < 32 || c == 127) && line.controlCode < 0) {
-    line.controlCode = c;
-    line.controlColumn = line.length;
+// The first CR or Ctrl-Z among the bytes, or null.
+const uint8_t* LineStop(const uint8_t* bytes, size_t length) {
+  const void* carriageReturn = std::memchr(bytes, CarriageReturn, length);
+  if (carriageReturn != nullptr) length = static_cast<size_t>(static_cast<const uint8_t*>(carriageReturn) - bytes);
+  const void* endOfText = std::memchr(bytes, EndOfText, length);
+  return static_cast<const uint8_t*>(endOfText != nullptr ? endOfText : carriageReturn);
+}
+
+// Characters of a line, taken into the value or passed over, as the check sees them.
+void NoteCharacters(LineReading& line, const uint8_t* bytes, int count) {
+  line.lineFeeds += std::count(bytes, bytes + count, LineFeed);
+  for (int i = 0; line.controlCode < 0 && i < count; ++i) {
+    const uint8_t c = bytes[i];
+    if ((c < 32 && c != LineFeed) || c == 127) {
+      line.controlCode = c;
+      line.controlColumn = line.length + i + 1;
+    }
   }
+  line.length += count;
 }
 
 // Up to a CR, the end of the file or 255 characters; then the rest of the line, its
@@ -80,24 +97,31 @@ void NoteCharacter(LineReading& line, int c) {
 ShortString ReadValue(TextReader& reader, LineReading& line) {
   ShortString value;
   if (reader.ended) return value;  // line.end stays NotReached
-  int c = NextCharacter(reader);
-  while (c >= 0 && c != CarriageReturn && value.length < ShortString::Capacity) {
-    value.Append(static_cast<uint8_t>(c));
-    NoteCharacter(line, c);
-    c = NextCharacter(reader);
+  while (Fill(reader)) {
+    const uint8_t* start = Block + reader.position;
+    const uint8_t* stop = LineStop(start, static_cast<size_t>(reader.count - reader.position));
+    const int run = stop != nullptr ? static_cast<int>(stop - start) : reader.count - reader.position;
+    const int kept = std::min(run, ShortString::Capacity - value.length);
+    for (int i = 0; i < kept; ++i) value.Append(start[i]);
+    NoteCharacters(line, start, run);
+    reader.position += run;
+    if (stop == nullptr) continue;
+    ++reader.position;  // the CR or the Ctrl-Z
+    if (*stop == EndOfText) {
+      reader.ended = true;
+      reader.endedByCtrlZ = true;
+      line.end = LineEnd::CtrlZ;
+      return value;
+    }
+    if (NextCharacter(reader) == LineFeed) {
+      line.end = LineEnd::CrLf;
+    } else {
+      line.end = LineEnd::CrAlone;
+      if (!reader.ended) --reader.position;
+    }
+    return value;
   }
-  while (c >= 0 && c != CarriageReturn) {
-    NoteCharacter(line, c);
-    c = NextCharacter(reader);
-  }
-  if (c < 0) {
-    line.end = reader.endedByCtrlZ ? LineEnd::CtrlZ : LineEnd::FileEnd;
-  } else if (NextCharacter(reader) == LineFeed) {
-    line.end = LineEnd::CrLf;
-  } else {
-    line.end = LineEnd::CrAlone;
-    if (!reader.ended) --reader.position;
-  }
+  line.end = LineEnd::FileEnd;
   return value;
 }
 
@@ -126,14 +150,18 @@ void WriteDefaultConfiguration() {
   WriteConfiguration(Defaults, DefaultsSites);
 }
 
-FieldValues LoadConfiguration() {
-  // What saves killed before their end left behind goes first (never an error).
-  RemoveUnfinishedSaves(ConfigurationFileName);
-  return ReadConfigurationFile(false).values;
-}
+FieldValues LoadConfiguration() { return ReadConfigurationFile(false).values; }
 
 ConfigurationReading ReadConfiguration() { return ReadConfigurationFile(true); }
 
 void SaveConfiguration(const FieldValues& values) {
   WriteConfiguration(values, SaveSites);
+}
+
+void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
+
+void LockConfigurationUpdate() {
+  UpdateLock lock;
+  CheckIo(LockUpdate(lock, ConfigurationFileName), UpdateLockSite);
+  // Held to the end of the process: the save is then done.
 }

@@ -17,6 +17,12 @@ void WriteDefaultConfiguration();
 // Reads the file's first three lines; a shorter file gives empty values.
 FieldValues LoadConfiguration();
 void SaveConfiguration(const FieldValues& values);
+// Removes what saves killed before their end left beside the file (never an error): for
+// the runs that save.
+void RemoveLeftoverSaves();
+// Keeps every other such update out from here to the end of the run, so that two updates
+// at once both take effect (waits at most two seconds for another; error 5 after that).
+void LockConfigurationUpdate();
 
 // How the game's reading met each line, for telling a sysop what a file edited by hand
 // gives: the reading is the one LoadConfiguration does, so the two cannot disagree.

@@ -29,3 +29,5 @@ constexpr WriteSites SaveSites = {
 // --get: the value written to standard output; --check: a finding written there.
 constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output"};
 constexpr IoSite CheckWrite = {0x0001, 0x0420, "write", "standard output"};
+// --set: the update's lock, from its read to the end of its save.
+constexpr IoSite UpdateLockSite = {0x0001, 0x0510, "save", ConfigurationFileName};

@@ -153,6 +153,8 @@ void RunWithoutForm(const ConfigureRequest& request) {
     EndProgram(findings.count > 0 ? 1 : 0);
   }
   if (request.AnySet()) {
+    LockConfigurationUpdate();
+    RemoveLeftoverSaves();
     if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
     FieldValues values = LoadConfiguration();
     for (int k = 0; k < FieldCount; ++k)

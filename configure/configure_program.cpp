@@ -67,6 +67,7 @@ void BrowseForm(FieldValues& values) {
 void RunConfigure() {
   SetBreakChecking(false);
   if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
+  RemoveLeftoverSaves();
   FieldValues values = LoadConfiguration();
   DrawConfigurationForm(values);
   BrowseForm(values);

@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <csignal>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -48,8 +47,6 @@ const char* NextArgument(CommandLine& line) { return line.next < line.argc ? lin
 // Text that --help or --version could not write out (a full disk, a closed pipe) is a
 // failure, as for the GNU tools: status 1 and one line on standard error.
 [[noreturn]] void EndAfterWriting(const char* first, const char* rest) {
-  // A closed pipe is then a failure to report, not a signal that ends the program unseen.
-  std::signal(SIGPIPE, SIG_IGN);
   int error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(first), static_cast<int>(std::strlen(first)));
   if (error == 0 && *rest != '\0')
     error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(rest), static_cast<int>(std::strlen(rest)));

@@ -47,6 +47,10 @@ enum class OnDisk {
 // Where the run was when it stopped, as the screen shows it.
 enum class Stage { BeforeForm, AtSaveQuestion, AtUpgradeQuestion, Ended };
 
+// When the failure is set: once, for the next step of that kind (after `after` of them
+// pass), or for every such step, from the start or once the last key is typed.
+enum class Arming { Once, EveryOne, EveryOneAfterTheAnswer };
+
 struct FaultCase {
   const char* name;
   Flow flow;
@@ -58,6 +62,7 @@ struct FaultCase {
   IoSite site;  // where the report says it failed
   OnDisk disk;
   Stage stage;
+  Arming arming = Arming::Once;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -96,7 +101,10 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
 
   if (c.flow == Flow::Upgrade) TypeKeys({'y'});
   else TypeEditAndSave();
-  FailFileStep(c.step, c.errnoValue, c.after);
+  if (c.arming == Arming::Once) FailFileStep(c.step, c.errnoValue, c.after);
+  if (c.arming == Arming::EveryOne) FailFileStepFromNowOn(c.step, c.errnoValue);
+  if (c.arming == Arming::EveryOneAfterTheAnswer)
+    Memory.afterLastKey = [&c] { FailFileStepFromNowOn(c.step, c.errnoValue); };
   const ProgramEnded end = EndOf(c.flow == Flow::Upgrade ? RunUpgrade : RunConfigure);
   ClearFileStepFailures();
 
@@ -149,13 +157,13 @@ constexpr bool Normal = false;
 // One row per failing operation of a run.  In the runs that save, steps of the same kind
 // that the start-up uses come first: "after" lets those pass.  Writing the defaults
 // takes one create, three writes, one fsync, one close, one rename and one directory
-// flush; loading takes one open, reads and one close.
+// flush; loading takes one open, reads and one close.  Directory searches are not
+// counted: a search failure is set for every search, from the start or from the answer.
 const FaultCase Cases[] = {
-    // Start-up with no file: the defaults cannot be written.  The presence test's own
-    // search (the directory opened, then read twice) fails silently, so the fourth is the
-    // create's.
-    {"DefaultsSearchRefused", ConfigureNoFile, FileStep::Search, EACCES, 3, 5, Reported, DefaultsSites.create,
-     Nothing, BeforeForm},
+    // Start-up in a directory that cannot be searched: the presence test finds nothing
+    // (silently), and the defaults cannot be created there.
+    {"DefaultsSearchRefused", ConfigureNoFile, FileStep::Search, EACCES, 0, 5, Reported, DefaultsSites.create,
+     Nothing, BeforeForm, Arming::EveryOne},
     {"DefaultsCreateRefused", ConfigureNoFile, FileStep::CreateTemp, EACCES, 0, 5, Reported, DefaultsSites.create,
      Nothing, BeforeForm},
     {"DefaultsCreateWriteProtected", ConfigureNoFile, FileStep::CreateTemp, EROFS, 0, 150, Reported,
@@ -179,13 +187,12 @@ const FaultCase Cases[] = {
     {"DefaultsDirectoryCannotFlush", ConfigureNoFile, FileStep::DirFsync, EINVAL, 0, 0, Normal, SaveSites.close,
      DefaultsEdited, Ended},
 
-    // Start-up: the file cannot be read back.  The presence test stops at the first read
-    // that finds the file; then the removal of unfinished saves finds the file and reads
-    // its directory once more (it fails silently), and then the load searches.
-    {"UnfinishedSavesSearchFailsSilently", ConfigureOld, FileStep::Search, EIO, 2, 0, Normal, LoadOpen, OldEdited,
+    // Start-up: the removal of unfinished saves cannot read the directory (it fails
+    // silently); the file cannot be read back.
+    {"UnfinishedSavesSearchFailsSilently", ConfigureOld, FileStep::Cleanup, EIO, 0, 0, Normal, LoadOpen, OldEdited,
      Ended},
-    {"LoadSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 7, 3, Reported, LoadOpen, Old,
-     BeforeForm},
+    {"StartSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 0, 3, Reported, DefaultsSites.create, Old,
+     BeforeForm, Arming::EveryOne},
     {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Old, BeforeForm},
     {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, LoadOpen, Old, BeforeForm},
     {"LoadOpenNotReady", ConfigureOld, FileStep::Open, ENXIO, 0, 152, Reported, LoadOpen, Old, BeforeForm},
@@ -199,8 +206,8 @@ const FaultCase Cases[] = {
      BeforeForm},
 
     // The save after y: the old file stays whole until the rename.
-    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 10, 3, Reported, SaveSites.create, Old,
-     AtSaveQuestion},
+    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 0, 3, Reported, SaveSites.create, Old,
+     AtSaveQuestion, Arming::EveryOneAfterTheAnswer},
     {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveReadOnlyFileSystem", ConfigureOld, FileStep::Access, EROFS, 0, 150, Reported, SaveSites.create, Old,
@@ -284,7 +291,7 @@ TEST(FileFaultSites, EachLocationIsItsOwn) {
   const IoSite sites[] = {DefaultsSites.create, DefaultsSites.write, DefaultsSites.close, LoadOpen,
                           LoadRead,       LoadClose,     SaveSites.create,     SaveSites.write,
                           SaveSites.close,      GetWrite,      CheckWrite,     DataFileOpen,
-                          DataFileClose,        DataFileErase};
+                          DataFileClose,        DataFileErase, UpdateLockSite};
   std::set<std::string> locations;
   for (const IoSite& site : sites) locations.insert(FormatRuntimeError(150, site).text);
   EXPECT_EQ(locations.size(), std::size(sites)) << "two sites print the same location";

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "files/file_steps.h"
-#include "files/link_rule.h"
+#include "files/link_walk.h"
 #include "helpers.h"
 
 namespace {
@@ -27,12 +27,13 @@ bool IsDotOrDotDot(const char* name) {
 EntryKind KindOf(int directory, const char* name, uint8_t type) {
   if (type == DT_REG) return EntryKind::Ordinary;
   if (type != DT_LNK && type != DT_UNKNOWN) return EntryKind::Other;
-  struct stat status;
-  if (StepStat(directory, name, status, false) != 0) return EntryKind::Other;
-  // A link that may not be followed is a file that may not be opened: never looked through.
-  if (S_ISLNK(status.st_mode) && !LinkMayBeFollowed(directory, status)) return EntryKind::Ordinary;
-  if (!S_ISREG(status.st_mode) && StepStat(directory, name, status, true) != 0) return EntryKind::Other;
-  return S_ISREG(status.st_mode) ? EntryKind::Ordinary : EntryKind::Other;
+  // Where it leads, walked as every operation walks it.
+  WalkEnd end;
+  const int error = WalkFromEntry(directory, name, end);
+  CloseDirectory(end.directory);
+  // A link that may not be followed, here or further on, is a file that may not be opened.
+  if (error == EACCES) return EntryKind::Ordinary;
+  return !error && end.exists && S_ISREG(end.status.st_mode) ? EntryKind::Ordinary : EntryKind::Other;
 }
 
 // Whether a candidate is meant rather than the entry found so far.
@@ -86,13 +87,13 @@ int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent
   return error == ENOENT ? ENOTDIR : error;
 }
 
-int VisitEntries(int directory, EntryVisitor visit, void* context) {
+int VisitEntries(int directory, EntryVisitor visit, void* context, FileStep step) {
   // From the first entry, also on a descriptor that was read before (or shares with one).
   lseek(directory, 0, SEEK_SET);
   alignas(dirent64) char buffer[4096];
   for (;;) {
     size_t count = 0;
-    if (const int error = StepReadDirectory(directory, buffer, sizeof buffer, count)) return error;
+    if (const int error = StepReadDirectory(step, directory, buffer, sizeof buffer, count)) return error;
     if (count == 0) return 0;
     for (size_t at = 0; at < count;) {
       dirent64 entry;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "files/file_names.h"
+#include "files/file_step_failures.h"
 
 enum class EntryKind : uint8_t {
   None,      // nothing matches
@@ -30,7 +31,8 @@ int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEnt
 // Calls visit with each entry's name and type (a DT_ value; . and .. left out) until it
 // returns true.  A failing read of the directory ends the visit with its errno value.
 using EntryVisitor = bool (*)(void* context, const char* name, uint8_t type);
-int VisitEntries(int directory, EntryVisitor visit, void* context);
+// Its reads are steps of the kind given (a Search unless said).
+int VisitEntries(int directory, EntryVisitor visit, void* context, FileStep step = FileStep::Search);
 
 // Whether a directory entry's name matches a pattern, A-Z and a-z taken as equal (and
 // with wildcards, * and ? as in SearchDirectory).

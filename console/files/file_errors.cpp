@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "files/file_errors.h"
@@ -35,6 +37,11 @@ constexpr ErrorRow ErrorTable[] = {
     {ENODEV, 152, 152, "no such device"},
     {EIO, 160, 161, "input/output error"},
     {EPIPE, 162, 162, "broken pipe"},  // standard output's reader gone: no number of its own
+    {HeldByAnotherSave, 5, 5, "another save holds the file"},
+    {EntryIsFifo, 5, 5, "is a FIFO, not an ordinary file"},
+    {EntryIsDevice, 5, 5, "is a device, not an ordinary file"},
+    {EntryIsSocket, 5, 5, "is a socket, not an ordinary file"},
+    {EntryIsNotOrdinary, 5, 5, "is not an ordinary file"},
 };
 constexpr int GeneralFailure = 162;
 constexpr const char* GeneralFailureWords = "general failure";
@@ -76,4 +83,12 @@ const char* FileErrorWords(int errorNumber) {
     if (row.number != GeneralFailure && (row.number == errorNumber || row.numberOnRead == errorNumber))
       return row.words;
   return GeneralFailureWords;
+}
+
+int NotOrdinaryFileError(mode_t mode) {
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISFIFO(mode)) return EntryIsFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryIsDevice;
+  if (S_ISSOCK(mode)) return EntryIsSocket;
+  return EntryIsNotOrdinary;
 }

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "files/attribute_copy.h"
+#include "files/file_errors.h"
+#include "files/file_lock.h"
 #include "files/file_steps.h"
 #include "files/new_names.h"
 #include "files/resolve_name.h"
-#include "terminal/terminal_signals.h"
+#include "process/process_signals.h"
 
 namespace {
 
@@ -65,16 +67,6 @@ int CreateNewFile(FileHandle& file, mode_t mode) {
   }
 }
 
-// The old file, opened for writing (in place it is written over; either way its
-// attributes are read through it); only an ordinary file is replaced (else EISDIR).
-int OpenOldFile(const Resolved& target, int& descriptor, struct stat& status) {
-  const int error = OpenResolved(target, O_WRONLY, descriptor, status);
-  if (error || S_ISREG(status.st_mode)) return error;
-  close(descriptor);
-  descriptor = -1;
-  return EISDIR;
-}
-
 // Gives the new file the old one's owner and group (the group alone where only that may
 // be set) and its extended attributes; false when any of them could not be given.
 bool GiveWhatTheOldFileCarries(int newFile, int oldFile, const struct stat& old) {
@@ -86,50 +78,59 @@ bool GiveWhatTheOldFileCarries(int newFile, int oldFile, const struct stat& old)
 
 }  // namespace
 
+namespace {
+
+// The old file itself is written over at the close, under its lock: two saves in place
+// never mix.  The file handle takes the descriptor over.
+int StartInPlace(FileHandle& file, int old) {
+  DropNewFile(file);
+  file.use = FileUse::InPlace;
+  file.descriptor = old;
+  return LockExclusively(old);
+}
+
+// Replaces an existing ordinary file, open as old: the usual way where nothing is lost,
+// else in place.  The descriptor is the handle's or closed, whatever happens.
+int ReplaceOldFile(FileHandle& file, int old, const struct stat& status) {
+  if (status.st_nlink > 1) return StartInPlace(file, old);
+  int error = CreateNewFile(file, 0600);
+  // A directory that refuses a new file, while the file itself may be written.
+  if (error == EACCES || error == EPERM) return StartInPlace(file, old);
+  if (!error && !GiveWhatTheOldFileCarries(file.descriptor, old, status)) return StartInPlace(file, old);
+  // The bits last: a change of owner clears the set-user and set-group bits.
+  if (!error) error = StepFchmod(file.descriptor, status.st_mode & 07777);
+  close(old);
+  file.use = FileUse::NewFile;
+  return error;
+}
+
+int StartSave(FileHandle& file, const char* name) {
+  ResolvedFile found;
+  if (const int error = ResolveFile(name, found)) return error;
+  std::memcpy(file.finalName, found.name, sizeof file.finalName);
+  // A new file gets 0666 less the umask (or a default ACL) from the system itself.
+  file.use = FileUse::NewFile;
+  if (!found.exists) {
+    file.directory = found.TakeDirectory();
+    return CreateNewFile(file, 0666);
+  }
+  // Only an ordinary file is replaced; a directory (or a device) of that name refuses.
+  if (!S_ISREG(found.status.st_mode)) return NotOrdinaryFileError(found.status.st_mode);
+  if (const int error = StepAccessForWriting(found.directory, found.name)) return error;
+  // Opened for writing: in place it is written over; either way its attributes are read
+  // through it.
+  int old = -1;
+  struct stat status;
+  if (const int error = OpenResolved(found, O_WRONLY, old, status)) return error;
+  file.directory = found.TakeDirectory();
+  return ReplaceOldFile(file, old, status);
+}
+
+}  // namespace
+
 int CreateForSaving(FileHandle& file, const char* name) {
   HoldEndingSignals();
-  Resolved found;
-  Resolved target;
-  struct stat status{};
-  bool exists = false;
-  int error = ResolveName(name, found);
-  if (!error) error = FollowLinks(found, target, status, exists);
-  CloseResolved(found);
-  file.directory = target.directory;
-  std::memcpy(file.finalName, target.entry.name, sizeof file.finalName);
-  // Only an ordinary file is replaced; a directory (or a device) of that name refuses.
-  if (!error && exists && !S_ISREG(status.st_mode)) error = EISDIR;
-  if (!error && exists) error = StepAccessForWriting(file.directory, file.finalName);
-  int old = -1;
-  if (!error && exists) error = OpenOldFile(target, old, status);
-  if (!error && !exists) {
-    // A new file gets 0666 less the umask (or a default ACL) from the system itself.
-    file.use = FileUse::NewFile;
-    error = CreateNewFile(file, 0666);
-  }
-  if (!error && exists) {
-    bool inPlace = status.st_nlink > 1;
-    if (!inPlace) {
-      error = CreateNewFile(file, 0600);
-      // A directory that refuses a new file, while the file itself may be written.
-      if (error == EACCES || error == EPERM) {
-        inPlace = true;
-        error = 0;
-      }
-    }
-    if (!error && !inPlace) inPlace = !GiveWhatTheOldFileCarries(file.descriptor, old, status);
-    // The bits last: a change of owner clears the set-user and set-group bits.
-    if (!error && !inPlace) error = StepFchmod(file.descriptor, status.st_mode & 07777);
-    if (!error && inPlace) {
-      DropNewFile(file);
-      file.use = FileUse::InPlace;
-      file.descriptor = old;
-      old = -1;
-    } else if (!error) {
-      file.use = FileUse::NewFile;
-    }
-  }
-  if (old >= 0) close(old);
+  const int error = StartSave(file, name);
   if (error) EndSave(file);
   return error;
 }

@@ -20,9 +20,12 @@ enum class FileStep : uint8_t {
   Chown,       // giving the new file the old file's owner and group
   Attributes,  // copying the old file's extended attributes to the new file
   Truncate,    // cutting a file written in place to its new length
+  Cleanup,     // reading a directory for what killed saves left in it
 };
-constexpr int FileStepCount = static_cast<int>(FileStep::Truncate) + 1;
+constexpr int FileStepCount = static_cast<int>(FileStep::Cleanup) + 1;
 
 // The next step of that kind (after `after` more of them succeed) fails with errnoValue.
 void FailFileStep(FileStep step, int errnoValue, int after = 0);
+// Every step of that kind fails with errnoValue from now on, until cleared.
+void FailFileStepFromNowOn(FileStep step, int errnoValue);
 void ClearFileStepFailures();

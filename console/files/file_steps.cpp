@@ -13,6 +13,7 @@ namespace {
 struct StepFailure {
   int errnoValue;
   int after;
+  bool lasting;  // not used up
 };
 StepFailure StepFailures[FileStepCount] = {};
 
@@ -41,7 +42,11 @@ int CountedStep(FileStep step, size_t& count, Call call) {
 }  // namespace
 
 void FailFileStep(FileStep step, int errnoValue, int after) {
-  StepFailures[static_cast<int>(step)] = {errnoValue, after};
+  StepFailures[static_cast<int>(step)] = {errnoValue, after, false};
+}
+
+void FailFileStepFromNowOn(FileStep step, int errnoValue) {
+  StepFailures[static_cast<int>(step)] = {errnoValue, 0, true};
 }
 
 void ClearFileStepFailures() {
@@ -56,7 +61,7 @@ int TakeFileStepFailure(FileStep step) {
     return 0;
   }
   const int errnoValue = failure.errnoValue;
-  failure = {};
+  if (!failure.lasting) failure = {};
   return errnoValue;
 }
 
@@ -134,6 +139,6 @@ int StepUnlink(int directory, const char* name) {
   return ErrnoOf(unlinkat(directory, name, 0));
 }
 
-int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count) {
-  return CountedStep(FileStep::Search, count, [&] { return getdents64(directory, buffer, capacity); });
+int StepReadDirectory(FileStep step, int directory, void* buffer, size_t capacity, size_t& count) {
+  return CountedStep(step, count, [&] { return getdents64(directory, buffer, capacity); });
 }

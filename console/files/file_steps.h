@@ -24,5 +24,5 @@ int StepTruncate(int descriptor, off_t length);
 int StepClose(int descriptor);
 int StepRename(int directory, const char* from, const char* to);
 int StepUnlink(int directory, const char* name);
-// Reads directory entries into buffer; count 0 at the end.
-int StepReadDirectory(int directory, void* buffer, size_t capacity, size_t& count);
+// Reads directory entries into buffer (a Search or a Cleanup step); count 0 at the end.
+int StepReadDirectory(FileStep step, int directory, void* buffer, size_t capacity, size_t& count);

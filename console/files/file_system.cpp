@@ -7,60 +7,39 @@
 #include <cerrno>
 
 #include "files/file_errors.h"
+#include "files/file_lock.h"
 #include "files/file_save.h"
 #include "files/file_steps.h"
 #include "files/resolve_name.h"
-#include "terminal/terminal_write.h"
+#include "process/process_signals.h"
+#include "process/whole_write.h"
 
 namespace {
 
-// The file an existing entry leads to, through the links that may be followed: found is
-// the entry itself, target where it leads (exists false: a link that leads nowhere).
-int ResolveExisting(const char* name, Resolved& found, Resolved& target, struct stat& status, bool& exists) {
-  exists = false;
-  int error = ResolveName(name, found);
-  if (!error && found.entry.kind == EntryKind::None) error = ENOENT;
-  if (!error) error = FollowLinks(found, target, status, exists);
-  return error;
+// The file an existing entry leads to, through the links that may be followed.
+int ResolveExisting(const char* name, ResolvedFile& found) {
+  if (const int error = ResolveFile(name, found)) return error;
+  return found.entry.kind == EntryKind::None ? ENOENT : 0;
 }
 
 int OpenForReading(FileHandle& file, const char* name) {
-  Resolved found;
-  Resolved target;
-  struct stat status{};
-  bool exists = false;
-  int error = ResolveExisting(name, found, target, status, exists);
-  CloseResolved(found);
-  if (!error && !exists) error = ENOENT;
-  int descriptor = -1;
-  if (!error) error = OpenResolved(target, O_RDONLY, descriptor, status);
-  CloseResolved(target);
-  if (error) return error;
-  if (S_ISDIR(status.st_mode)) {  // a directory is no file to read
-    close(descriptor);
-    return EISDIR;
-  }
-  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);  // reads block again
-  file.descriptor = descriptor;
+  ResolvedFile found;
+  if (const int error = ResolveExisting(name, found)) return error;
+  struct stat status;
+  if (const int error = OpenResolved(found, O_RDONLY, file.descriptor, status)) return error;
+  fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);  // an ordinary file's reads never wait
   return 0;
 }
 
 int Erase(const char* name) {
-  Resolved found;
-  Resolved target;
-  struct stat status{};
-  bool exists = false;
-  int error = ResolveExisting(name, found, target, status, exists);
+  ResolvedFile found;
+  if (const int error = ResolveExisting(name, found)) return error;
   // A link that leads nowhere is removed like a file; one to a directory is refused.
-  if (!error && exists) {
-    if (S_ISDIR(status.st_mode)) error = EISDIR;
-    else error = StepAccessForWriting(target.directory, target.entry.name);
-  }
+  if (found.exists && S_ISDIR(found.status.st_mode)) return EISDIR;
+  if (found.exists)
+    if (const int error = StepAccessForWriting(found.directory, found.name)) return error;
   // The entry itself goes, never what a link points to.
-  if (!error) error = StepUnlink(found.directory, found.entry.name);
-  CloseResolved(found);
-  CloseResolved(target);
-  return error;
+  return StepUnlink(found.entryDirectory, found.entry.name);
 }
 
 }  // namespace
@@ -79,6 +58,7 @@ int ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {
   count = 0;
   if (file.descriptor < 0 || file.use != FileUse::Reading) return ReportedErrorNumber(EBADF, false);
   if (capacity <= 0) return 0;
+  ActBetweenSteps();  // a large file is read in many steps: an ending signal acts between them
   size_t got = 0;
   const int error = StepRead(file.descriptor, buffer, static_cast<size_t>(capacity), got);
   count = static_cast<int>(got);
@@ -99,6 +79,13 @@ int CloseFile(FileHandle& file) {
 }
 
 int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }
+
+int LockUpdate(UpdateLock& lock, const char* name) {
+  ResolvedFile found;
+  if (const int error = ResolveFile(name, found)) return ReportedErrorNumber(error, true);
+  lock.directory = found.TakeDirectory();
+  return ReportedErrorNumber(LockExclusively(lock.directory), true);
+}
 
 int WriteStandardOutput(const uint8_t* bytes, int count) {
   if (WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(bytes), static_cast<size_t>(count))) return 0;

@@ -58,6 +58,15 @@ int CloseFile(FileHandle& file);
 // read-only file refuses with 5, as a directory does.
 int EraseFile(const char* name);
 
+// Keeps other updates of the file the name means out: an exclusive flock of the
+// directory it is in (after the links), which everyone who may read that directory may
+// take, held until the process ends.  Waits at most two seconds for another holder,
+// with the ending signals acted on; then 5.
+struct UpdateLock {
+  int directory = -1;
+};
+int LockUpdate(UpdateLock& lock, const char* name);
+
 // Writes the bytes to standard output, all of them or an error (101 when it is a full disk).
 int WriteStandardOutput(const uint8_t* bytes, int count);
 

@@ -72,8 +72,12 @@ TEST_F(FileSystemTest, OpeningGivesThePlatformsNumbers) {
   for (const auto& c : cases) {
     EXPECT_EQ(LoadText(c.name), c.result) << '"' << c.name << '"';
   }
-  // A FIFO that nobody writes to reads as empty instead of waiting for a writer.
-  EXPECT_EQ(RunInChild([] { return LoadText("pipe.dat") == "" ? 0 : 1; }), 0);
+  // A FIFO is refused before anything is read from it (in a child: a regression would
+  // wait there for a writer), and the words name it.
+  EXPECT_EQ(RunInChild([] {
+              return LoadText("pipe.dat") == "error 5" && std::strstr(FileErrorWords(5), "FIFO") ? 0 : 1;
+            }),
+            0);
 }
 
 TEST_F(FileSystemTest, CreatingOverOtherThanAFileIsRefused) {

@@ -6,85 +6,55 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/file_errors.h"
 #include "files/file_steps.h"
-#include "files/link_rule.h"
+#include "files/link_walk.h"
 
-namespace {
-
-// Links followed before a name counts as a loop, as the kernel counts them.
-constexpr int MaximumLinks = 40;
-
-bool CopyName(char (&to)[FileNameCapacity + 1], const char* from) {
-  const size_t length = std::strlen(from);
-  if (length > FileNameCapacity) return false;
-  std::memcpy(to, from, length + 1);
-  return true;
+ResolvedFile::~ResolvedFile() {
+  CloseDirectory(entryDirectory);
+  CloseDirectory(directory);
 }
 
-// Moves target from a link to what its text names: the directory part opened from the
-// link's own directory, the last part the entry.
-int StepThroughLink(Resolved& target) {
-  char text[FilePathCapacity + 1];
-  const ssize_t length = readlinkat(target.directory, target.entry.name, text, FilePathCapacity);
-  if (length < 0) return errno;
-  if (length >= FilePathCapacity) return ENAMETOOLONG;
-  text[length] = 0;
-  char* slash = std::strrchr(text, '/');
-  if (!CopyName(target.entry.name, slash ? slash + 1 : text)) return ENAMETOOLONG;
-  if (target.entry.name[0] == 0) return EISDIR;  // "name/" means a directory
-  if (!slash) return 0;
-  const char* part = text;
-  if (slash == text) part = "/";
-  else *slash = 0;
+int ResolvedFile::TakeDirectory() {
+  const int taken = directory;
+  directory = -1;
+  return taken;
+}
+
+int ResolveFile(const char* name, ResolvedFile& file) {
+  const char* last = nullptr;
+  if (const int error = OpenDirectoryOf(name, file.entryDirectory, last)) return error;
+  if (const int error = SearchDirectory(file.entryDirectory, last, false, file.entry)) return error;
+  if (file.entry.kind == EntryKind::None) {
+    if (last[0] == 0) return EISDIR;
+    if (std::strlen(last) > FileNameCapacity) return ENAMETOOLONG;
+    std::strcpy(file.entry.name, last);
+  }
+  WalkEnd end;
+  const int error = WalkFromEntry(file.entryDirectory, file.entry.name, end);
+  // What the walk reached through O_PATH is opened for reading from there: "." is no link.
   int directory = -1;
-  const int opened = StepOpen(FileStep::Search, target.directory, part, O_RDONLY | O_DIRECTORY, 0, directory);
-  if (opened) return opened == ENOENT ? ENOTDIR : opened;
-  CloseDirectory(target.directory);
-  target.directory = directory;
+  const int opened = error ? error : StepOpen(FileStep::Search, end.directory, ".", O_RDONLY | O_DIRECTORY, 0, directory);
+  CloseDirectory(end.directory);
+  if (opened) return opened;
+  file.directory = directory;
+  std::memcpy(file.name, end.name, sizeof file.name);
+  file.status = end.status;
+  file.exists = end.exists;
   return 0;
 }
 
-}  // namespace
-
-int ResolveName(const char* name, Resolved& resolved) {
-  const char* last = nullptr;
-  if (const int error = OpenDirectoryOf(name, resolved.directory, last)) return error;
-  if (const int error = SearchDirectory(resolved.directory, last, false, resolved.entry)) return error;
-  if (resolved.entry.kind != EntryKind::None) return 0;
-  if (last[0] == 0) return EISDIR;
-  return CopyName(resolved.entry.name, last) ? 0 : ENAMETOOLONG;
-}
-
-int FollowLinks(const Resolved& from, Resolved& target, struct stat& status, bool& exists) {
-  exists = false;
-  target.entry = from.entry;
-  target.directory = fcntl(from.directory, F_DUPFD_CLOEXEC, 0);
-  if (target.directory < 0) return errno;
-  for (int hops = 0; hops <= MaximumLinks; ++hops) {
-    const int error = StepStat(target.directory, target.entry.name, status, false);
-    if (error == ENOENT) return 0;
-    if (error) return error;
-    exists = true;
-    if (!S_ISLNK(status.st_mode)) return 0;
-    if (!LinkMayBeFollowed(target.directory, status)) return EACCES;
-    exists = false;
-    if (const int stepped = StepThroughLink(target)) return stepped;
-  }
-  return ELOOP;
-}
-
-int OpenResolved(const Resolved& target, int flags, int& descriptor, struct stat& status) {
-  const int error = StepOpen(FileStep::Open, target.directory, target.entry.name,
-                             flags | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0, descriptor);
+int OpenResolved(const ResolvedFile& file, int flags, int& descriptor, struct stat& status) {
+  descriptor = -1;
+  if (!file.exists) return ENOENT;
+  if (!S_ISREG(file.status.st_mode)) return NotOrdinaryFileError(file.status.st_mode);
+  const int error = StepOpen(FileStep::Open, file.directory, file.name, flags | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0,
+                             descriptor);
   if (error) return error == ELOOP ? EACCES : error;
-  if (fstat(descriptor, &status) == 0) return 0;
-  const int failed = errno;
+  int failed = fstat(descriptor, &status) == 0 ? 0 : errno;
+  if (!failed && !S_ISREG(status.st_mode)) failed = NotOrdinaryFileError(status.st_mode);
+  if (!failed) return 0;
   close(descriptor);
   descriptor = -1;
   return failed;
-}
-
-void CloseResolved(Resolved& resolved) {
-  CloseDirectory(resolved.directory);
-  resolved.directory = -1;
 }

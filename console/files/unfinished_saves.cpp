@@ -1,5 +1,6 @@
 // The leftovers of saves killed before their rename: hidden new files beside the file
 // they were to replace, each under the flock its writer held while it lived.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,21 +28,16 @@ void RemoveIfUnheld(int directory, const char* name) {
 }  // namespace
 
 void RemoveUnfinishedSaves(const char* name) {
-  Resolved found;
-  Resolved target;
-  struct stat status{};
-  bool exists = false;
   // Where a save of that name puts its new files: beside the file a link leads to.
-  if (ResolveName(name, found) == 0 && FollowLinks(found, target, status, exists) == 0) {
-    VisitEntries(
-        target.directory,
-        [](void* context, const char* entry, uint8_t) {
-          const Resolved& where = *static_cast<const Resolved*>(context);
-          if (IsNewNameOf(entry, where.entry.name)) RemoveIfUnheld(where.directory, entry);
-          return false;
-        },
-        &target);
-  }
-  CloseResolved(found);
-  CloseResolved(target);
+  ResolvedFile found;
+  if (ResolveFile(name, found) != 0) return;
+  VisitEntries(
+      found.directory,
+      [](void* context, const char* entry, uint8_t type) {
+        const ResolvedFile& where = *static_cast<const ResolvedFile*>(context);
+        if ((type == DT_REG || type == DT_UNKNOWN) && IsNewNameOf(entry, where.name))
+          RemoveIfUnheld(where.directory, entry);
+        return false;
+      },
+      &found, FileStep::Cleanup);
 }

@@ -16,6 +16,7 @@
 
 #include "keys/key_decoder.h"
 #include "locale_text.h"
+#include "process/process_signals.h"
 #include "render/renderer.h"
 #include "terminal/escape_wait.h"
 #include "terminal/terminal_mode.h"
@@ -23,7 +24,7 @@
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_size.h"
-#include "terminal/terminal_write.h"
+#include "process/whole_write.h"
 
 namespace {
 
@@ -328,6 +329,10 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
   BreakCheckingOn = true;
   PrepareTerminalRestore(Tty, Profile);
   InstallTerminalSignals(Tty);
+  // A long file read or a wait for a lock acts on what the handlers noted between its steps.
+  SetBetweenStepsAction([] {
+    if (SignalsNoted()) ServiceSignals();
+  });
   std::atexit(RestoreAtExit);
   EnterRawMode(BreakCheckingOn);
   CookedBytesLeft = BytesTypedCooked(Tty);

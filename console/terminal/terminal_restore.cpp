@@ -4,7 +4,7 @@
 
 #include "render/renderer.h"
 #include "terminal/terminal_mode.h"
-#include "terminal/terminal_write.h"
+#include "process/whole_write.h"
 
 namespace {
 

@@ -9,30 +9,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "process/process_signals.h"
 #include "terminal/terminal_restore.h"
 
 namespace {
 
-// Signals whose default action ends the process: noted, then acted on by ending by
-// the same signal once the terminal is restored.
-constexpr int EndingSignals[] = {
-    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
 // Signals noted for the key read to act on.
 constexpr int NotedSignals[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Faults: restored in the handler, then the fault goes on to its default action.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
-// A failed write is then an ordinary write error (a file-size limit a full disk).
-constexpr int IgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 constexpr int SignalLimit = 65;
 volatile sig_atomic_t Noted[SignalLimit];
@@ -42,8 +27,6 @@ volatile sig_atomic_t AnyNoted = 0;  // a cheap look for the drawing path
 int BreakTtyFd = -1;
 int PipeRead = -1;
 int PipeWrite = -1;
-sigset_t MaskBeforeHold;  // while a save holds the ending signals
-bool Holding = false;
 
 // The crash handler runs on a stack of its own, so that a stack overflow is restored too.
 alignas(16) char CrashStack[65536];
@@ -110,7 +93,6 @@ void InstallTerminalSignals(int ttyFd) {
     SetAction(sig, OnSignal, SA_RESTART);
   }
   for (int sig : NotedSignals) SetAction(sig, OnSignal, SA_RESTART);
-  for (int sig : IgnoredSignals) SetAction(sig, SIG_IGN, 0);
   stack_t stack{};
   stack.ss_sp = CrashStack;
   stack.ss_size = sizeof CrashStack;
@@ -150,21 +132,6 @@ bool TakeSignal(int sig) {
   if (!Noted[sig]) return false;
   Noted[sig] = 0;
   return true;
-}
-
-void HoldEndingSignals() {
-  if (Holding) return;
-  sigset_t held;
-  sigemptyset(&held);
-  for (int sig : EndingSignals) sigaddset(&held, sig);
-  sigaddset(&held, SIGINT);
-  Holding = sigprocmask(SIG_BLOCK, &held, &MaskBeforeHold) == 0;
-}
-
-void ReleaseEndingSignals() {
-  if (!Holding) return;
-  Holding = false;
-  sigprocmask(SIG_SETMASK, &MaskBeforeHold, nullptr);
 }
 
 void StopProcess() {

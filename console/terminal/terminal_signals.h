@@ -24,13 +24,6 @@ int TakeEndingSignal();
 // True once when sig (SIGTSTP, SIGCONT or SIGWINCH) has been noted since the last take.
 bool TakeSignal(int sig);
 
-// A save once begun is finished before a signal that ends the process takes effect:
-// from the hold to the release such signals (SIGINT too) wait, blocked.  Released, one
-// that came meanwhile is noted at once (or, where no handler is installed, ends the
-// process by its default action) and taken as usual.
-void HoldEndingSignals();
-void ReleaseEndingSignals();
-
 // Stops the process as its default action would, until SIGCONT.
 void StopProcess();
 // Ends the process by sig with its default action, so that the parent sees it.

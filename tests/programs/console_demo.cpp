@@ -18,6 +18,7 @@
 
 #include "check_io.h"
 #include "console.h"
+#include "process/process_signals.h"
 #include "terminal/terminal_device.h"
 
 namespace {
@@ -84,6 +85,7 @@ void DrawScreen(const char* mode) {
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "wait";
+  SetUpProcessSignals();  // as the programs do, first
   OpenConsole(OpenTerminalDevice("console_demo"));
   long number = -1;
   for (int i = 2; i < argc; ++i) {

@@ -11,6 +11,7 @@ int ReadKey(const ScreenCopy& screen) {
   if (Memory.keys.empty()) throw KeyboardEmpty{};
   const int key = Memory.keys.front();
   Memory.keys.pop_front();
+  if (Memory.keys.empty() && Memory.afterLastKey) Memory.afterLastKey();
   if (key != ScriptedBreak) return key;
   if (!Memory.breakChecking) return 3;
   return DeviceBreak;

@@ -32,6 +32,7 @@ struct MemoryConsole {
   bool breakChecking = true;
   bool breakRecorded = false;  // set it to make a break arrive while drawing
   int flushes = 0;
+  std::function<void()> afterLastKey;  // called as the script's last key is taken
 };
 extern MemoryConsole Memory;
 

@@ -1,4 +1,4 @@
-#include "terminal/terminal_write.h"
+#include "process/whole_write.h"
 
 #include <poll.h>
 #include <unistd.h>
