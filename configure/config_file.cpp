@@ -79,14 +79,40 @@ const uint8_t* LineStop(const uint8_t* bytes, size_t length) {
   return static_cast<const uint8_t*>(endOfText != nullptr ? endOfText : carriageReturn);
 }
 
+bool IsControl(uint8_t c) { return (c < 32 && c != LineFeed) || c == 127; }
+
+// Eight bytes at a time, so that a line of gigabytes is looked through at the speed of
+// memory: a mask with the high bit of each byte that is 0 (exact, no carries between bytes).
+constexpr uint64_t Ones = 0x0101010101010101u, Lows = 0x7F7F7F7F7F7F7F7Fu;
+uint64_t ZeroBytes(uint64_t word) { return ~(((word & Lows) + Lows) | word | Lows); }
+uint64_t BytesBelowSpace(uint64_t word) { return ~(((word & Lows) + 0x60 * Ones) | word | Lows); }
+
+// Where among the bytes the first control character other than LF stands, or count.
+int FirstControl(const uint8_t* bytes, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    const uint64_t controls = (BytesBelowSpace(word) & ~ZeroBytes(word ^ (LineFeed * Ones))) | ZeroBytes(word ^ (127 * Ones));
+    if (controls != 0) break;
+  }
+  while (i < count && !IsControl(bytes[i])) ++i;
+  return i;
+}
+
 // Characters of a line, taken into the value or passed over, as the check sees them.
 void NoteCharacters(LineReading& line, const uint8_t* bytes, int count) {
-  line.lineFeeds += std::count(bytes, bytes + count, LineFeed);
-  for (int i = 0; line.controlCode < 0 && i < count; ++i) {
-    const uint8_t c = bytes[i];
-    if ((c < 32 && c != LineFeed) || c == 127) {
-      line.controlCode = c;
-      line.controlColumn = line.length + i + 1;
+  const uint8_t* const end = bytes + count;
+  for (const void* lf = std::memchr(bytes, LineFeed, static_cast<size_t>(count)); lf != nullptr;) {
+    ++line.lineFeeds;
+    const uint8_t* const next = static_cast<const uint8_t*>(lf) + 1;
+    lf = std::memchr(next, LineFeed, static_cast<size_t>(end - next));
+  }
+  if (line.controlCode < 0) {
+    const int at = FirstControl(bytes, count);
+    if (at < count) {
+      line.controlCode = bytes[at];
+      line.controlColumn = line.length + at + 1;
     }
   }
   line.length += count;
