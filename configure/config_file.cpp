@@ -5,12 +5,12 @@
 #include "check_io.h"
 #include "config_file_sites.h"
 #include "files/file_system.h"
+#include "keys/key_codes.h"
 
 namespace {
 
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
-constexpr uint8_t EndOfText = 26;  // Ctrl-Z ends a text file wherever it stands
 
 void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
   FileHandle file;
@@ -47,7 +47,7 @@ int NextCharacter(TextReader& reader) {
     }
   }
   const uint8_t c = reader.buffer[reader.position++];
-  if (c == EndOfText) {
+  if (c == KeyCtrlZ) {  // the end of a text file, wherever it stands
     reader.ended = true;
     return -1;
   }

@@ -53,7 +53,7 @@ const EditCase Cases[] = {
     {"one place left: the 0 is added, the code refused", "ab", 3, 'N', "", ' ', {0, 72}, Bytes("ab\0", 3),
      Bytes("ab\0", 3), 1},
     {"ctrl+G is stored and rings the bell", "", 39, 'N', "", ' ', {7, 'a'}, "\aa", "a ", 0, 1},
-    {"ctrl+Z is refused", "", 39, 'N', "", ' ', {26, 'a'}, "a", "a ", 1},
+    {"ctrl+Z is refused", "", 39, 'N', "", ' ', {KeyCtrlZ, 'a'}, "a", "a ", 1},
 };
 
 TEST(EditField, Table) {
