@@ -70,13 +70,14 @@ struct Finished {
 };
 
 Finished RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& directory, const char* locale) {
+                       const std::string& directory, const char* locale, const char* posixlyCorrect = nullptr) {
   PtyOptions options;
   options.program = program;
   options.arguments = arguments;
   options.workingDirectory = directory;
   options.controllingTerminal = false;
   options.environment = {{"LANG", locale}, {"LC_ALL", locale}};
+  if (posixlyCorrect != nullptr) options.environment.push_back({"POSIXLY_CORRECT", posixlyCorrect});
   PtySession session;
   Finished run;
   if (!session.Start(options)) {
@@ -219,6 +220,12 @@ const OptionCase ConfigureCases[] = {
     {"HelpWithAValue", {"--help=me"}, {}, 64, "", "option '--help' takes no value", {}},
     {"DirectoryWithoutValue", {"--get", "sysop", "-C"}, {}, 64, "", "option '-C' needs a value", {}},
     {"DirectoryMissing", {"-C", "nowhere", "--set", "sysop=A"}, {}, 64, "", "cannot work in 'nowhere'", {}},
+    {"EmptyLongName", {"--=sysop"}, {}, 64, "", "unknown option '--=sysop'", {}},
+    {"ColonIsNoShortOption", {"-:"}, {}, 64, "", "unknown option '-:'", {}},
+    {"ValueThatLooksLikeAnOption", {"--get", "--help"}, {}, 64, "", "unknown field '--help'", {}},
+    {"EmptyJoinedValue", {"--get="}, {}, 64, "", "unknown field ''", {}},
+    {"DashAloneIsAWord", {"-", "--get", "bbs"}, {{"tarnwick.cfg", Old}}, 0, "Old BBS\n", "",
+     {{"tarnwick.cfg", Old}}},
     {"DirectoryIsAFile", {"-C", "tarnwick.cfg", "--get", "sysop"}, {{"tarnwick.cfg", Old}}, 64, "",
      "cannot work in 'tarnwick.cfg'", {{"tarnwick.cfg", Old}}},
 };
@@ -290,6 +297,16 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(run.end.status, 101);
   EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+}
+
+// Options after a word are taken even where the environment asks the C library for
+// POSIX's stop at the first word.
+TEST(CommandLineOrder, OptionsAfterWordsUnderPosixlyCorrect) {
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", Old);
+  const Finished run = RunWithoutTerminal(Configure, {"here", "--get", "bbs"}, scratch.path, "C.UTF-8", "1");
+  EXPECT_EQ(run.end.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Old BBS\n");
 }
 
 // Run under the installed command's name, its messages carry that name.
