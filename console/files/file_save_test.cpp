@@ -106,6 +106,41 @@ const WayCase WayCases[] = {
 INSTANTIATE_TEST_SUITE_P(FileLayer, SaveWay, testing::ValuesIn(WayCases),
                          [](const testing::TestParamInfo<WayCase>& c) { return std::string(c.param.name); });
 
+// A write the system takes only in part (a quota, a file size limit, a signal) is carried on
+// with the rest; when the rest is refused, the save fails and the old file stays whole.
+struct ShortWriteCase {
+  const char* name;
+  bool inPlace;   // a second hard link makes the save write over the old file
+  int thenErrno;  // what the write of the rest meets; 0: it goes through
+  int result;     // the save's: 101 is the disk write fault
+};
+
+void PrintTo(const ShortWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortWrite : public FileSave, public testing::WithParamInterface<ShortWriteCase> {};
+
+TEST_P(ShortWrite, TheRestIsWrittenOrTheOldFileKept) {
+  const ShortWriteCase& c = GetParam();
+  WriteBytes("tarnwick.cfg", OldContent);
+  if (c.inPlace) {
+    ASSERT_EQ(link("tarnwick.cfg", "other.cfg"), 0);
+  }
+  ShortenFileWrite(5, c.thenErrno);
+
+  EXPECT_EQ(SaveText("tarnwick.cfg", NewContent), c.result);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), c.thenErrno == 0 ? NewContent : OldContent);
+  EXPECT_EQ(SnapshotDirectory().size(), c.inPlace ? 2u : 1u) << Describe(SnapshotDirectory());
+}
+
+const ShortWriteCase ShortWriteCases[] = {
+    {"TheRestWritten", false, 0, 0},
+    {"TheRestWrittenInPlace", true, 0, 0},
+    {"TheRestRefusedByAFullDisk", false, ENOSPC, 101},
+    {"TheRestRefusedBySizeLimit", false, EFBIG, 101},
+};
+INSTANTIATE_TEST_SUITE_P(FileLayer, ShortWrite, testing::ValuesIn(ShortWriteCases),
+                         [](const testing::TestParamInfo<ShortWriteCase>& c) { return std::string(c.param.name); });
+
 // A write-only file of the user's own with an attribute: the user may not read the
 // attribute, so the new file could not be given it.
 TEST_F(FileSave, AnAttributeTheUserMayNotReadKeepsTheFileInPlace) {
