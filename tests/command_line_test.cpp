@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -297,6 +298,23 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(run.end.status, 101);
   EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+}
+
+// A file size limit below the new content (40 bytes), crossed in its last line: the system
+// takes that write only in part and refuses the rest. The save must fail as on a full disk and keep the old file, not
+// rename a cut file over it. The shell ignores SIGXFSZ before the program starts, so that
+// the refused write is an error the program sees whether or not it ignores the signal too.
+TEST(CommandLineSet, AFileSizeLimitKeepsTheOldFile) {
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", Old);
+  const Finished run = RunWithoutTerminal(
+      "/bin/sh", {"-c", "trap '' XFSZ; exec prlimit --fsize=30 \"$0\" --set 'dorinfo=C:\\DOOR\\DORINFO1.DEF'",
+                  Configure},
+      scratch.path, "C.UTF-8");
+  ASSERT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
+  EXPECT_EQ(run.end.status, 101) << run.err;
+  EXPECT_EQ(FilesIn(scratch.path), (Files{{"tarnwick.cfg", Old}}));
 }
 
 // Options after a word are taken even where the environment asks the C library for
