@@ -73,6 +73,34 @@ TEST(EditField, Table) {
   }
 }
 
+// Backspace stops at the field's start, never walks back over what stands before it: the
+// table's fields start at column 1, where a backspace could not move anyway, so here the
+// field stands where the form's values do, after a label.
+TEST(EditField, BackspaceStopsAtTheStartOfAFieldAfterALabel) {
+  const struct {
+    const char* name;
+    std::string_view initial;
+    std::vector<int> keys;
+  } cases[] = {
+      {"on an empty value", "", {8, 8, 8}},
+      {"past the last character", "ab", {8, 8, 8, 8}},
+  };
+  constexpr int FieldColumn = 41;
+  for (const auto& c : cases) {
+    UseMemoryConsole();
+    PlaceCursor(FieldColumn - 12, Row);
+    PutText("Sysop Name: ");
+    PutText(c.initial);
+    for (int key : c.keys) Memory.keys.push_back(key);
+    Memory.keys.push_back(13);
+    EditField(c.initial, ' ', 39, 0, 15, 'N', "");
+    EXPECT_EQ(Screen.cursorColumn, FieldColumn) << c.name;
+    TypeKeys({'x', 13});
+    EXPECT_EQ(EditField("", ' ', 39, 0, 15, 'N', "").view(), "x") << c.name;
+    EXPECT_EQ(TextAt(FieldColumn - 12, Row, 14), "Sysop Name: x ") << c.name;
+  }
+}
+
 TEST(EditField, RefusalIsALowToneAndTwoPauses) {
   UseMemoryConsole();
   TypeKeys({'x', 13});
