@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "keys/key_decoder.h"
+#include "process_stat.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -188,6 +188,13 @@ bool ReadsDownTo(PtySession& session, int limit) {
 
 bool AllRead(PtySession& session) { return ReadsDownTo(session, 1); }
 
+// Once all is read, the program's short wait for the rest of a sequence has run out: it
+// waits for the next key with no time limit.
+bool WaitOver(PtySession& session) {
+  return session.WaitUntil(
+      [&] { return session.PendingInput() == 0 && WaitsForInputWithoutTimeLimit(session.Pid()); });
+}
+
 // The program has drawn nothing for a while (bounded).
 void Quiet(PtySession& session) {
   const auto deadline = Clock::now() + std::chrono::seconds(3);
@@ -236,7 +243,10 @@ bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed
         why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
         return false;
       }
-      std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+      if (!WaitOver(session)) {
+        why = "the wait never ran out on a cut sequence";
+        return false;
+      }
       ++figures.cutShort;
       ++cuts;
     }
@@ -256,7 +266,10 @@ bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed
     return false;
   }
   if (mirror.utf8Remaining > 0 || KeyDecoderWaiting(mirror)) {
-    std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+    if (!WaitOver(session)) {
+      why = "the wait never ran out on what was half typed";
+      return false;
+    }
     session.Send(" ");  // ends a cut UTF-8 character; a blank is harmless everywhere
   }
   if (!AllRead(session)) {
@@ -335,7 +348,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     }
     // Should the program still hold the start of a sequence, the wait runs out on it
     // first (giving keys of its own, never an answer), so the answer is taken alone.
-    std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+    ASSERT_TRUE(WaitOver(session)) << "the wait never ran out";
     session.Send(std::string(1, c.answer));
     // A save flushes to disk, which a machine busy with other disk work can make slow.
     const ProgramEnd end = session.WaitForEnd(15000);

@@ -1,10 +1,15 @@
 #include "process_stat.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdint>
+#include <cstring>
 
 std::string ProcessStat(const std::string& pid) {
   std::array<char, 1024> text;
@@ -36,4 +41,41 @@ int ProcessGroup(const std::string& stat) {
   int parent = 0, group = -1;
   const char* fields = AfterName(stat);
   return fields != nullptr && std::sscanf(fields, " %c %d %d", &state, &parent, &group) == 3 ? group : -1;
+}
+
+bool WaitsForInputWithoutTimeLimit(pid_t pid) {
+  std::array<char, 512> text;
+  const int file = open(("/proc/" + std::to_string(pid) + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const ssize_t n = read(file, text.data(), text.size() - 1);
+  close(file);
+  if (n <= 0) return false;
+  text[static_cast<size_t>(n)] = '\0';
+  long number = -1;
+  unsigned long long fds = 0, count = 0, timeout = 0;
+  if (std::sscanf(text.data(), "%ld %llx %llx %llx", &number, &fds, &count, &timeout) != 4 || count == 0) return false;
+  bool untimed = false;
+#ifdef SYS_poll
+  untimed = untimed || (number == SYS_poll && static_cast<int>(timeout) < 0);
+#endif
+  untimed = untimed || (number == SYS_ppoll && timeout == 0);
+  if (!untimed) return false;
+  pollfd first{};
+  iovec local{&first, sizeof first};
+  iovec remote{reinterpret_cast<void*>(static_cast<uintptr_t>(fds)), sizeof first};
+  return process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof first) &&
+         (first.events & POLLIN) != 0 && (first.events & POLLOUT) == 0;
+}
+
+long ReadCalls(pid_t pid) {
+  std::array<char, 512> text;
+  const int file = open(("/proc/" + std::to_string(pid) + "/io").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  const ssize_t n = read(file, text.data(), text.size() - 1);
+  close(file);
+  if (n <= 0) return -1;
+  text[static_cast<size_t>(n)] = '\0';
+  const char* line = std::strstr(text.data(), "syscr:");
+  long calls = -1;
+  return line != nullptr && std::sscanf(line, "syscr: %ld", &calls) == 1 ? calls : -1;
 }
