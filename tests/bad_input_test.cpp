@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "config_texts.h"
 #include "keys/key_decoder.h"
 #include "process_stat.h"
 #include "pty_session.h"
@@ -26,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Four lines: a save keeps only three, so a save shows on disk even without edits.
-const std::string ConfigurationText = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\nFourth line\r\n";
-const std::string SavedText = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 const char* const SaveQuestionText = "Do you wish to Save & Exit? (Y/N) ->";
 const char* const UpgradeQuestionText = "Continue? (Y/N)";
 
@@ -300,7 +299,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     ScratchDirectory scratch;
     const bool upgrade = c.place == Place::UpgradeQuestion;
     if (upgrade) WriteBytes("baseball.dat", "old game data");
-    else WriteBytes("tarnwick.cfg", ConfigurationText);
+    else WriteBytes("tarnwick.cfg", OldFile + "Fourth line\r\n");  // a fourth line, dropped by a save
     const DirectorySnapshot before = SnapshotDirectory();
 
     PtySession session;
@@ -369,7 +368,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
       EXPECT_NE(session.RowText(4).find("Done ..."), std::string::npos) << session.RowText(4);
     } else {
       ASSERT_EQ(after.count("tarnwick.cfg"), 1u) << Describe(after);
-      EXPECT_EQ(after.at("tarnwick.cfg").content, SavedText);
+      EXPECT_EQ(after.at("tarnwick.cfg").content, OldFile);
       EXPECT_EQ(after.size(), 1u) << Describe(after);
     }
   }

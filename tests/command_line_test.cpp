@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config_texts.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
 
-const std::string Defaults = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
 const std::string Old = "Old Sysop\r\nOld BBS\r\nC:\\OLD\r\nFourth line\r\n";
 const std::string GameData = "old season";
 
@@ -133,12 +133,12 @@ const OptionCase ConfigureCases[] = {
     {"OptionsAfterDoubleDashAreWords", {"--", "--get", "sysop"}, {}, 1, "", "no terminal to draw on", {}},
 
     // --get.
-    {"GetEachField", {"--get", "sysop"}, {{"tarnwick.cfg", Defaults}}, 0, "System Operator\n", "",
-     {{"tarnwick.cfg", Defaults}}},
-    {"GetJoinedValue", {"--get=dorinfo"}, {{"tarnwick.cfg", Defaults}}, 0, "C:\\Ra\\Dorinfo1.Def\n", "",
-     {{"tarnwick.cfg", Defaults}}},
-    {"GetAmongWords", {"here", "--get", "bbs", "there"}, {{"tarnwick.cfg", Defaults}}, 0, "Ferrandel\n", "",
-     {{"tarnwick.cfg", Defaults}}},
+    {"GetEachField", {"--get", "sysop"}, {{"tarnwick.cfg", DefaultFile}}, 0, "System Operator\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
+    {"GetJoinedValue", {"--get=dorinfo"}, {{"tarnwick.cfg", DefaultFile}}, 0, "C:\\Ra\\Dorinfo1.Def\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
+    {"GetAmongWords", {"here", "--get", "bbs", "there"}, {{"tarnwick.cfg", DefaultFile}}, 0, "Ferrandel\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
     {"GetAnUpperCaseFile", {"--get", "bbs"}, {{"TARNWICK.CFG", Old}}, 0, "Old BBS\n", "", {{"TARNWICK.CFG", Old}}},
     {"GetInUtf8",
      {"--get", "sysop"},
@@ -176,15 +176,15 @@ const OptionCase ConfigureCases[] = {
      {{"tarnwick.cfg", "A\r\nB=C\r\nC:\\DOOR\\DORINFO1.DEF\r\n"}}},
     {"SetTheSameFieldTwiceTakesTheLast", {"--set", "bbs=First", "--set", "bbs=Second"}, {{"tarnwick.cfg", Old}},
      0, "", "", {{"tarnwick.cfg", "Old Sysop\r\nSecond\r\nC:\\OLD\r\n"}}},
-    {"SetThenGet", {"--set", "bbs=New", "--get", "bbs"}, {{"tarnwick.cfg", Defaults}}, 0, "New\n", "",
+    {"SetThenGet", {"--set", "bbs=New", "--get", "bbs"}, {{"tarnwick.cfg", DefaultFile}}, 0, "New\n", "",
      {{"tarnwick.cfg", "System Operator\r\nNew\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetDropsTrailingBlanks", {"--set", "sysop=Ann  ", "--set", "bbs=   "}, {{"tarnwick.cfg", Defaults}}, 0, "",
+    {"SetDropsTrailingBlanks", {"--set", "sysop=Ann  ", "--set", "bbs=   "}, {{"tarnwick.cfg", DefaultFile}}, 0, "",
      "", {{"tarnwick.cfg", "Ann\r\n \r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetAnEmptyValue", {"--set", "sysop="}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetAnEmptyValue", {"--set", "sysop="}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetTheLongestValue", {"--set", "bbs=" + Long39}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetTheLongestValue", {"--set", "bbs=" + Long39}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", "System Operator\r\n" + Long39 + "\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetFromUtf8", {"--set", "sysop=Jos\xc3\xa9 \xc2\xa3"}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetFromUtf8", {"--set", "sysop=Jos\xc3\xa9 \xc2\xa3"}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", Bytes({'J', 'o', 's', 130, ' ', 156}) + "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
     {"SetInAnotherDirectory", {"--set", "bbs=There", "-C", "game"}, {{"game/", ""}}, 0, "", "",
      {{"game/", ""}, {"game/tarnwick.cfg", "System Operator\r\nThere\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
@@ -291,13 +291,13 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
 TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
   ScratchDirectory scratch;
-  WriteBytes("tarnwick.cfg", Defaults);
+  WriteBytes("tarnwick.cfg", DefaultFile);
   const Finished run =
       RunWithoutTerminal("/bin/sh", {"-c", "exec \"$0\" --get sysop >/dev/full", Configure}, scratch.path, "C.UTF-8");
   ASSERT_TRUE(run.end.exited);
   EXPECT_EQ(run.end.status, 101);
   EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
 }
 
 // A file size limit below the new content (40 bytes), crossed in its last line: the system

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "config_texts.h"
 #include "program_screens.h"
 #include "program_waits.h"
 #include "pty_session.h"
@@ -18,7 +19,6 @@ namespace {
 
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
-const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
 struct SignalCase {
   const char* name;
@@ -105,7 +105,7 @@ TEST_P(SignalWhileOutputWaits, IsActedOnAtOnce) {
   WriteBytes("tarnwick.cfg", OldFile);
   const DirectorySnapshot before = SnapshotDirectory();
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
-                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+                             OldValues));
   ASSERT_TRUE(FillTheTerminal());
 
   session.Signal(c.signal);
@@ -132,12 +132,12 @@ TEST(SignalSentToConfigure, SigintIsIgnored) {
   PtySession session;
   WriteBytes("tarnwick.cfg", OldFile);
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
-                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+                             OldValues));
   session.Signal(SIGINT);
   session.Signal(SIGINT);
   session.Send("\x1b[B");
   ASSERT_TRUE(Shows(session, [&] {
-    return FormDiffers(session.Screen(), {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}, 2);
+    return FormDiffers(session.Screen(), OldValues, 2);
   }));
   EXPECT_TRUE(session.Running());
   session.Send("\x1b");
