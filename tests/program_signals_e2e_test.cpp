@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "config_texts.h"
+#include "process_stat.h"
 #include "program_screens.h"
 #include "program_waits.h"
 #include "pty_session.h"
@@ -91,10 +91,10 @@ class SignalWhileOutputWaits : public testing::TestWithParam<StuckCase> {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
       session.Send("\f");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (session.PendingInput() > 0 &&
-          !session.WaitUntil([&] { return session.PendingInput() == 0; }, 300))
-        return testing::AssertionSuccess();
+      // Read, or the drawing before it holds the program: one redraw asked for at a time.
+      const auto readOrHeld = [&] { return session.PendingInput() == 0 || WaitsForRoomToWrite(session.Pid()); };
+      if (!session.WaitUntil(readOrHeld)) break;
+      if (WaitsForRoomToWrite(session.Pid())) return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "the terminal never filled";
   }

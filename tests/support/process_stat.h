@@ -21,6 +21,9 @@ int ProcessGroup(const std::string& stat);
 // wait for the rest runs, its poll has a timeout, and a wait for room to write asks POLLOUT.
 // From /proc/<pid>/syscall and the poll's own descriptors.
 bool WaitsForInputWithoutTimeLimit(pid_t pid);
+// Whether the process (a child of this one) is blocked in poll for room to write on its
+// first descriptor: a terminal that takes nothing more holds it there.
+bool WaitsForRoomToWrite(pid_t pid);
 
 // How many read calls the process has made so far (/proc/<pid>/io), or -1 when unknown.
 long ReadCalls(pid_t pid);
