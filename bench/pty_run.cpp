@@ -1,9 +1,6 @@
 #include "pty_run.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+
+#include "pty_launch.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
   char chunk[65536];
   const ssize_t got = read(program.master, chunk, sizeof chunk);
   if (got <= 0) {
-    if (got < 0 && errno == EINTR) return true;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     program.ended = true;  // EIO: every descriptor of the terminal's other side is closed
     return false;
   }
@@ -41,41 +40,19 @@ bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
 
 bool StartOnPty(PtyProgram& program, const std::vector<std::string>& argv, const char* term, const char* locale,
                 const char* directory) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
-  std::vector<char*> arguments;
-  for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
-  arguments.push_back(nullptr);
+  PtyLaunch launch;
+  launch.command = argv;
+  launch.inheritEnvironment = true;
+  launch.environment = {{"TERM", term}, {"LANG", locale}, {"LC_ALL", locale}};
+  launch.directory = directory;
   program = PtyProgram{};
   program.started = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(master);
-    close(slave);
-    return false;
-  }
-  if (pid == 0) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
-    close(master);
-    if (chdir(directory) != 0) _exit(126);
-    setenv("TERM", term, 1);
-    setenv("LANG", locale, 1);
-    setenv("LC_ALL", locale, 1);
-    execv(arguments[0], arguments.data());
-    _exit(127);
-  }
-  close(slave);
-  fcntl(master, F_SETFD, FD_CLOEXEC);
-  program.pid = pid;
-  program.master = master;
+  PtyChild child;
+  std::string why;
+  if (!LaunchOnPty(launch, child, why)) return false;
+  close(child.slave);  // only the program holds it now: its end shows as EIO on the master
+  program.pid = child.pid;
+  program.master = child.master;
   return true;
 }
 
@@ -83,11 +60,15 @@ void Type(PtyProgram& program, const std::string& keys) {
   for (size_t sent = 0; sent < keys.size();) {
     const ssize_t n = write(program.master, keys.data() + sent, keys.size() - sent);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // the terminal's input is full until the program reads
+      pollfd room{program.master, POLLOUT, 0};
+      if (poll(&room, 1, 3000) <= 0) return;
+      continue;
+    }
     if (n <= 0) return;
     sent += static_cast<size_t>(n);
   }
 }
-
 std::string ReadFrame(PtyProgram& program, int quietMs, int timeoutMs) {
   std::string frame;
   const auto start = std::chrono::steady_clock::now();

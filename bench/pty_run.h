@@ -1,8 +1,9 @@
 #pragma once
 // Runs a program on a pseudo-terminal of its own (its controlling terminal, and its
-// standard input, output and error), types keys into it and records every byte it
-// sends, frame by frame.  For the benchmarks that compare programs on a real terminal
-// line: what they send, how soon, and how much memory they take.
+// standard input, output and error; started through the tests' launcher, so it dies with
+// the benchmark), types keys into it and records every byte it sends, frame by frame.
+// For the benchmarks that compare programs on a real terminal line: what they send, how
+// soon, and how much memory they take.
 #include <sys/types.h>
 
 #include <chrono>

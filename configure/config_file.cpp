@@ -7,12 +7,12 @@
 #include "check_io.h"
 #include "config_file_sites.h"
 #include "files/file_system.h"
+#include "keys/key_codes.h"
 
 namespace {
 
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
-constexpr uint8_t EndOfText = 26;  // Ctrl-Z ends a text file wherever it stands
 
 void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
   FileHandle file;
@@ -56,7 +56,7 @@ bool Fill(TextReader& reader) {
 int NextCharacter(TextReader& reader) {
   if (!Fill(reader)) return -1;
   const uint8_t c = Block[reader.position++];
-  if (c != EndOfText) return c;
+  if (c != KeyCtrlZ) return c;  // the end of a text file, wherever it stands
   reader.ended = true;
   reader.endedByCtrlZ = true;
   return -1;
@@ -75,7 +75,7 @@ bool BytesRemain(TextReader& reader) {
 const uint8_t* LineStop(const uint8_t* bytes, size_t length) {
   const void* carriageReturn = std::memchr(bytes, CarriageReturn, length);
   if (carriageReturn != nullptr) length = static_cast<size_t>(static_cast<const uint8_t*>(carriageReturn) - bytes);
-  const void* endOfText = std::memchr(bytes, EndOfText, length);
+  const void* endOfText = std::memchr(bytes, KeyCtrlZ, length);
   return static_cast<const uint8_t*>(endOfText != nullptr ? endOfText : carriageReturn);
 }
 
@@ -133,7 +133,7 @@ ShortString ReadValue(TextReader& reader, LineReading& line) {
     reader.position += run;
     if (stop == nullptr) continue;
     ++reader.position;  // the CR or the Ctrl-Z
-    if (*stop == EndOfText) {
+    if (*stop == KeyCtrlZ) {
       reader.ended = true;
       reader.endedByCtrlZ = true;
       line.end = LineEnd::CtrlZ;

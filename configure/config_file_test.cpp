@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config_file.h"
+#include "config_texts.h"
 #include "helpers.h"
 #include "memory_console.h"
 #include "privileged_setups.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-const std::string Defaults = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
-const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
 // The values the routines below load into and save from.
 FieldValues Values;
@@ -102,7 +101,7 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
 TEST_F(ConfigFileTest, DefaultsWrittenAndReadBack) {
   ASSERT_FALSE(FileExists("tarnwick.cfg"));
   ASSERT_EQ(EndOf(WriteDefaultConfiguration).status, RoutineReturned);
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), Defaults);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), DefaultFile);
   ASSERT_EQ(EndOf(LoadValues).status, RoutineReturned);
   EXPECT_EQ(Value(1), "System Operator");
   EXPECT_EQ(Value(2), "Ferrandel");
@@ -151,7 +150,7 @@ TEST_F(ConfigFileTest, NewFileGetsPermissionsFromTheUmask) {
 TEST_F(ConfigFileTest, SaveKeepsPermissions) {
   for (mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}, mode_t{0666}}) {
     SCOPED_TRACE(mode);
-    WriteBytes("tarnwick.cfg", OldContent, mode);
+    WriteBytes("tarnwick.cfg", OldFile, mode);
     SetValues("New", "Values", "Here");
     ASSERT_EQ(EndOf(SaveValues).status, RoutineReturned);
     struct stat info;
@@ -164,7 +163,7 @@ TEST_F(ConfigFileTest, SaveKeepsPermissions) {
 TEST_F(ConfigFileTest, SaveKeepsASymbolicLinkAndReplacesItsTarget) {
   ASSERT_EQ(mkdir("game", 0755), 0);
   ASSERT_EQ(mkdir("door", 0755), 0);
-  WriteBytes("game/settings.cfg", OldContent, 0640);
+  WriteBytes("game/settings.cfg", OldFile, 0640);
   const struct {
     const char* name;
     std::string link;  // where "tarnwick.cfg" points
@@ -203,24 +202,24 @@ TEST_F(ConfigFileTest, NamesIgnoreCase) {
     std::function<void()> layout;
     std::string meant;  // the entry read and replaced
   } cases[] = {
-      {"upper-case file", [] { WriteBytes("TARNWICK.CFG", OldContent); }, "TARNWICK.CFG"},
+      {"upper-case file", [] { WriteBytes("TARNWICK.CFG", OldFile); }, "TARNWICK.CFG"},
       {"exact spelling wins",
        [] {
          WriteBytes("TARNWICK.CFG", "upper\r\n");
-         WriteBytes("tarnwick.cfg", OldContent);
+         WriteBytes("tarnwick.cfg", OldFile);
          WriteBytes("Tarnwick.cfg", "mixed\r\n");
        },
        "tarnwick.cfg"},
       {"else the first in byte order",
        [] {
          WriteBytes("TarnWick.cfg", "second\r\n");
-         WriteBytes("TARNWICK.CFG", OldContent);
+         WriteBytes("TARNWICK.CFG", OldFile);
        },
        "TARNWICK.CFG"},
       {"a file wins over a directory",
        [] {
          mkdir("tarnwick.cfg", 0755);
-         WriteBytes("Tarnwick.Cfg", OldContent);
+         WriteBytes("Tarnwick.Cfg", OldFile);
        },
        "Tarnwick.Cfg"},
   };
@@ -260,7 +259,7 @@ TEST_F(ConfigFileTest, MissingFileFailsTheLoad) {
 }
 
 TEST_F(ConfigFileTest, ReadOnlyFileIsReadButRefusesTheSave) {
-  WriteBytes("tarnwick.cfg", OldContent, 0444);
+  WriteBytes("tarnwick.cfg", OldFile, 0444);
   const DirectorySnapshot before = SnapshotDirectory();
   // 0: read and refused as expected; other numbers say what went wrong.
   const int result = RunWithoutOverridingCapabilities([] {
@@ -288,7 +287,7 @@ class ConfigFileMountTest : public ConfigFileTest {
 TEST_F(ConfigFileMountTest, FullDiskLeavesTheOldFileWhole) {
   TmpfsMount disk("disk");
   WorkingIn inside(disk.path, scratch.path);
-  WriteBytes("tarnwick.cfg", OldContent, 0640);
+  WriteBytes("tarnwick.cfg", OldFile, 0640);
   FillFileSystem(".");
   const DirectorySnapshot before = SnapshotDirectory();
 
@@ -309,7 +308,7 @@ TEST_F(ConfigFileMountTest, FullDiskLeavesTheOldFileWhole) {
 
 TEST_F(ConfigFileMountTest, ReadOnlyFileSystemIsWriteProtected) {
   TmpfsMount disk("disk");
-  WriteBytes(disk.path + "/tarnwick.cfg", OldContent);
+  WriteBytes(disk.path + "/tarnwick.cfg", OldFile);
   ASSERT_EQ(mkdir((disk.path + "/empty").c_str(), 0755), 0);
   ASSERT_TRUE(disk.RemountReadOnly());
   WorkingIn inside(disk.path, scratch.path);

@@ -95,7 +95,7 @@ ShortString ValueForField(int field, const char* text, bool utf8) {
   ShortString value;
   for (int i = 0; i < given.codes.length; ++i) {
     const uint8_t c = CaseForMode(entry.mode, given.codes[i]);
-    if (c == 26) RefuseCommandLine("--set %s: the value holds Ctrl+Z", name);
+    if (c == KeyCtrlZ) RefuseCommandLine("--set %s: the value holds Ctrl+Z", name);
     if (c < 32 || c == 127) RefuseCommandLine("--set %s: the value holds a control character (code %d)", name, c);
     value.Append(c);
   }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr KeyCode KeyCtrlL = 12;
 constexpr uint8_t EchoAsTyped = ' ';  // the editor draws each accepted character itself
 
 void MoveHighlight(int& current, int field, const FieldValues& values) {

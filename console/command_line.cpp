@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <getopt.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -18,31 +20,71 @@ constexpr OptionSpec CommonOptions[] = {
     {0, "version", false, Version},
 };
 
-const OptionSpec* FindShort(const CommandLine& line, char name) {
+constexpr int MostOptions = 16;  // a program's own and the common ones together
+// What getopt_long returns for a long option: the option's place plus this, above every
+// character, so that optopt says which form a refused option was given in.
+constexpr int LongForm = 256;
+
+// The options in getopt_long's terms, made from the tables at each call: no state of
+// ours lives between calls besides getopt's own.
+struct GetoptTables {
+  const OptionSpec* specs[MostOptions];
+  int count = 0;
+  option longs[MostOptions + 1] = {};
+  // "-": words come back in place as code 1 to be passed over, so argv keeps its order
+  // and POSIXLY_CORRECT changes nothing; ":": a missing value comes back as ':'.
+  char shorts[3 + 2 * MostOptions] = "-:";
+};
+
+void MakeTables(const CommandLine& line, GetoptTables& tables) {
+  size_t end = std::strlen(tables.shorts);
+  int longs = 0;
   for (std::span<const OptionSpec> table : {line.options, std::span<const OptionSpec>(CommonOptions)})
-    for (const OptionSpec& option : table)
-      if (option.shortName != 0 && option.shortName == name) return &option;
+    for (const OptionSpec& spec : table) {
+      if (tables.count == MostOptions) std::abort();  // a program's table outgrew MostOptions
+      if (spec.shortName != 0) {
+        tables.shorts[end++] = spec.shortName;
+        if (spec.takesValue) tables.shorts[end++] = ':';
+      }
+      if (spec.longName != nullptr)
+        tables.longs[longs++] = {spec.longName, spec.takesValue ? required_argument : no_argument, nullptr,
+                                 LongForm + tables.count};
+      tables.specs[tables.count++] = &spec;
+    }
+  tables.shorts[end] = '\0';
+}
+
+const OptionSpec* FindShort(const GetoptTables& tables, int name) {
+  for (int k = 0; k < tables.count; ++k)
+    if (tables.specs[k]->shortName != 0 && tables.specs[k]->shortName == name) return tables.specs[k];
   return nullptr;
 }
 
-// The option whose long name is name, or the only one that begins with it.
-const OptionSpec* FindLong(const CommandLine& line, const char* name, size_t length) {
-  if (length == 0) return nullptr;
-  const OptionSpec* found = nullptr;
+// getopt_long found no long option of that name, or more than one it begins: which, and
+// the argument as given.
+[[noreturn]] void RefuseLongName(const GetoptTables& tables, const char* argument) {
+  const char* name = argument + 2;
+  const size_t length = std::strcspn(name, "=");
   int beginnings = 0;
-  for (std::span<const OptionSpec> table : {line.options, std::span<const OptionSpec>(CommonOptions)})
-    for (const OptionSpec& option : table) {
-      if (option.longName == nullptr || std::strncmp(option.longName, name, length) != 0) continue;
-      if (option.longName[length] == '\0') return &option;
-      found = &option;
-      ++beginnings;
-    }
+  for (int k = 0; k < tables.count; ++k) {
+    const char* longName = tables.specs[k]->longName;
+    if (length > 0 && longName != nullptr && std::strncmp(longName, name, length) == 0) ++beginnings;
+  }
   if (beginnings > 1) RefuseCommandLine("option '--%.*s' is ambiguous", static_cast<int>(length), name);
-  return found;
+  RefuseCommandLine("unknown option '%s'", argument);
 }
 
-// The next argument as an option's value.
-const char* NextArgument(CommandLine& line) { return line.next < line.argc ? line.argv[line.next++] : nullptr; }
+// What getopt_long refused ('?', or ':' for a missing value), in our words.
+[[noreturn]] void Refuse(const CommandLine& line, const GetoptTables& tables, int refusal) {
+  if (optopt >= LongForm) {
+    const char* longName = tables.specs[optopt - LongForm]->longName;
+    if (refusal == ':') RefuseCommandLine("option '--%s' needs a value", longName);
+    RefuseCommandLine("option '--%s' takes no value", longName);
+  }
+  if (optopt == 0) RefuseLongName(tables, line.argv[optind - 1]);
+  if (refusal == ':') RefuseCommandLine("option '-%c' needs a value", static_cast<char>(optopt));
+  RefuseCommandLine("unknown option '-%c'", static_cast<char>(optopt));
+}
 
 // Text that --help or --version could not write out (a full disk, a closed pipe) is a
 // failure, as for the GNU tools: status 1 and one line on standard error.
@@ -85,45 +127,25 @@ bool Given(const CommandLine& line, const OptionSpec& option, const char* value,
 }  // namespace
 
 bool NextOption(CommandLine& line, GivenOption& given) {
-  for (;;) {
-    if (line.cluster != nullptr && *line.cluster != '\0') {
-      const char name = *line.cluster++;
-      const OptionSpec* option = FindShort(line, name);
-      if (option == nullptr) RefuseCommandLine("unknown option '-%c'", name);
-      const char* value = nullptr;
-      if (option->takesValue) {
-        value = *line.cluster != '\0' ? line.cluster : NextArgument(line);
-        line.cluster = nullptr;
-        if (value == nullptr) RefuseCommandLine("option '-%c' needs a value", name);
-      }
-      if (Given(line, *option, value, given)) return true;
-      continue;
-    }
-    if (line.next >= line.argc) return false;
-    const char* argument = line.argv[line.next++];
-    if (argument[0] != '-' || argument[1] == '\0') continue;  // not an option: passed over
-    if (argument[1] != '-') {
-      line.cluster = argument + 1;
-      continue;
-    }
-    if (argument[2] == '\0') {  // "--": what follows is passed over
-      line.next = line.argc;
-      return false;
-    }
-    const char* name = argument + 2;
-    const char* equals = std::strchr(name, '=');
-    const size_t length = equals != nullptr ? static_cast<size_t>(equals - name) : std::strlen(name);
-    const OptionSpec* option = FindLong(line, name, length);
-    if (option == nullptr) RefuseCommandLine("unknown option '%s'", argument);
-    const char* value = nullptr;
-    if (option->takesValue) {
-      value = equals != nullptr ? equals + 1 : NextArgument(line);
-      if (value == nullptr) RefuseCommandLine("option '--%s' needs a value", option->longName);
-    } else if (equals != nullptr) {
-      RefuseCommandLine("option '--%s' takes no value", option->longName);
-    }
-    if (Given(line, *option, value, given)) return true;
+  GetoptTables tables;
+  MakeTables(line, tables);
+  if (!line.started) {
+    optind = 0;  // glibc: start over, whatever an earlier reading left
+    opterr = 0;  // the messages are ours
+    line.started = true;
   }
+  while (!line.ended) {
+    const int found = getopt_long(line.argc, line.argv, tables.shorts, tables.longs, nullptr);
+    if (found == -1) {
+      line.ended = true;
+    } else if (found == '?' || found == ':') {
+      Refuse(line, tables, found);
+    } else if (found != 1) {  // 1: a word, passed over
+      const OptionSpec& option = found >= LongForm ? *tables.specs[found - LongForm] : *FindShort(tables, found);
+      if (Given(line, option, option.takesValue ? optarg : nullptr, given)) return true;
+    }
+  }
+  return false;
 }
 
 void RefuseCommandLine(const char* format, ...) {

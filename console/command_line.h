@@ -1,10 +1,11 @@
 #pragma once
-// The command line as both programs read it, GNU style: short options (clustered, a value
-// joined or next), long options (a value after '=' or next; an unambiguous beginning of the
-// name will do), "--" ending the options, and arguments that do not begin with '-' passed
-// over.  The options every program takes are acted on here: -C DIR (--directory=DIR) works
-// in DIR from then on, --help and --version print and end with status 0
-// (1, with one line on standard error, when their text cannot be written).
+// The command line as both programs read it, GNU style, through the C library's
+// getopt_long: short options (clustered, a value joined or next), long options (a value
+// after '=' or next; an unambiguous beginning of the name will do), "--" ending the options,
+// and arguments that do not begin with '-' passed over.  The messages are this program's
+// own.  The options every program takes are acted on here: -C DIR (--directory=DIR) works
+// in DIR from then on, --help and --version print and end with status 0 (1, with one
+// line on standard error, when their text cannot be written).
 #include <span>
 
 constexpr int CommandLineRefused = 64;
@@ -27,8 +28,8 @@ struct CommandLine {
   std::span<const OptionSpec> options;  // the program's own
   const char* synopsis;                 // after "Usage: NAME " in the help
   const char* help;                     // the rest of the help, its lines ended by '\n'
-  int next = 1;                         // the argument read next
-  const char* cluster = nullptr;        // the short options still to read in it
+  bool started = false;                 // getopt_long has been set to begin with argv[1]
+  bool ended = false;                   // the last option has been read
 };
 
 // The next of the program's own options, in the order given; false after the last.  Anything

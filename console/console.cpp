@@ -147,6 +147,9 @@ void SetBreakChecking(bool on) {
 
 void Tone(int hertz) { Device->tone(Screen, hertz); }
 
+// A terminal's bell is one BEL that ends by itself (on the Linux console after the 50 ms Tone
+// set), so there is no sound left to stop: Silence stays for the callers' Tone, Pause,
+// Silence order and sends nothing.
 void Silence() {}
 
 void Pause(int milliseconds) { Device->pause(Screen, milliseconds); }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint8_t CtrlZ = 26;
-
 bool InAllowedSet(const ShortString& allowed, uint8_t c) {
   const uint8_t upper = UpperCase(c);
   for (int i = 0; i < allowed.length; ++i)
@@ -52,7 +50,7 @@ ShortString EditField(const ShortString& initial, uint8_t echo, int16_t maxLengt
     // would cut that file short where it stands when it is read back.
     const bool refused = (editMode == '#' && (c < '0' || c > '9')) ||
                          (!allowed.empty() && !InAllowedSet(allowed, c)) || text.length >= maxLength ||
-                         c == CtrlZ;
+                         c == KeyCtrlZ;
     if (refused) {
       RefusalBeep();
       continue;

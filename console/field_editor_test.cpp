@@ -53,7 +53,7 @@ const EditCase Cases[] = {
     {"one place left: the 0 is added, the code refused", "ab", 3, 'N', "", ' ', {0, 72}, Bytes("ab\0", 3),
      Bytes("ab\0", 3), 1},
     {"ctrl+G is stored and rings the bell", "", 39, 'N', "", ' ', {7, 'a'}, "\aa", "a ", 0, 1},
-    {"ctrl+Z is refused", "", 39, 'N', "", ' ', {26, 'a'}, "a", "a ", 1},
+    {"ctrl+Z is refused", "", 39, 'N', "", ' ', {KeyCtrlZ, 'a'}, "a", "a ", 1},
 };
 
 TEST(EditField, Table) {
@@ -70,6 +70,34 @@ TEST(EditField, Table) {
     EXPECT_EQ(RefusalTones(), c.refusals) << c.name;
     EXPECT_EQ(static_cast<int>(std::count(Memory.tones.begin(), Memory.tones.end(), 0)), c.bells) << c.name;
     EXPECT_TRUE(Memory.keys.empty()) << c.name << ": Enter must end the edit";
+  }
+}
+
+// Backspace stops at the field's start, never walks back over what stands before it: the
+// table's fields start at column 1, where a backspace could not move anyway, so here the
+// field stands where the form's values do, after a label.
+TEST(EditField, BackspaceStopsAtTheStartOfAFieldAfterALabel) {
+  const struct {
+    const char* name;
+    std::string_view initial;
+    std::vector<int> keys;
+  } cases[] = {
+      {"on an empty value", "", {8, 8, 8}},
+      {"past the last character", "ab", {8, 8, 8, 8}},
+  };
+  constexpr int FieldColumn = 41;
+  for (const auto& c : cases) {
+    UseMemoryConsole();
+    PlaceCursor(FieldColumn - 12, Row);
+    PutText("Sysop Name: ");
+    PutText(c.initial);
+    for (int key : c.keys) Memory.keys.push_back(key);
+    Memory.keys.push_back(13);
+    EditField(c.initial, ' ', 39, 0, 15, 'N', "");
+    EXPECT_EQ(Screen.cursorColumn, FieldColumn) << c.name;
+    TypeKeys({'x', 13});
+    EXPECT_EQ(EditField("", ' ', 39, 0, 15, 'N', "").view(), "x") << c.name;
+    EXPECT_EQ(TextAt(FieldColumn - 12, Row, 14), "Sysop Name: x ") << c.name;
   }
 }
 

@@ -13,10 +13,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "config_texts.h"
 #include "keys/key_decoder.h"
+#include "process_stat.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -26,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Four lines: a save keeps only three, so a save shows on disk even without edits.
-const std::string ConfigurationText = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\nFourth line\r\n";
-const std::string SavedText = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 const char* const SaveQuestionText = "Do you wish to Save & Exit? (Y/N) ->";
 const char* const UpgradeQuestionText = "Continue? (Y/N)";
 
@@ -188,6 +187,13 @@ bool ReadsDownTo(PtySession& session, int limit) {
 
 bool AllRead(PtySession& session) { return ReadsDownTo(session, 1); }
 
+// Once all is read, the program's short wait for the rest of a sequence has run out: it
+// waits for the next key with no time limit.
+bool WaitOver(PtySession& session) {
+  return session.WaitUntil(
+      [&] { return session.PendingInput() == 0 && WaitsForInputWithoutTimeLimit(session.Pid()); });
+}
+
 // The program has drawn nothing for a while (bounded).
 void Quiet(PtySession& session) {
   const auto deadline = Clock::now() + std::chrono::seconds(3);
@@ -236,7 +242,10 @@ bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed
         why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
         return false;
       }
-      std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+      if (!WaitOver(session)) {
+        why = "the wait never ran out on a cut sequence";
+        return false;
+      }
       ++figures.cutShort;
       ++cuts;
     }
@@ -256,7 +265,10 @@ bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed
     return false;
   }
   if (mirror.utf8Remaining > 0 || KeyDecoderWaiting(mirror)) {
-    std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+    if (!WaitOver(session)) {
+      why = "the wait never ran out on what was half typed";
+      return false;
+    }
     session.Send(" ");  // ends a cut UTF-8 character; a blank is harmless everywhere
   }
   if (!AllRead(session)) {
@@ -287,7 +299,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     ScratchDirectory scratch;
     const bool upgrade = c.place == Place::UpgradeQuestion;
     if (upgrade) WriteBytes("baseball.dat", "old game data");
-    else WriteBytes("tarnwick.cfg", ConfigurationText);
+    else WriteBytes("tarnwick.cfg", OldFile + "Fourth line\r\n");  // a fourth line, dropped by a save
     const DirectorySnapshot before = SnapshotDirectory();
 
     PtySession session;
@@ -335,7 +347,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
     }
     // Should the program still hold the start of a sequence, the wait runs out on it
     // first (giving keys of its own, never an answer), so the answer is taken alone.
-    std::this_thread::sleep_for(milliseconds(EscapeWaitMilliseconds + 100));
+    ASSERT_TRUE(WaitOver(session)) << "the wait never ran out";
     session.Send(std::string(1, c.answer));
     // A save flushes to disk, which a machine busy with other disk work can make slow.
     const ProgramEnd end = session.WaitForEnd(15000);
@@ -356,7 +368,7 @@ TEST_P(BadInput, NeverEndsButByItsAnswers) {
       EXPECT_NE(session.RowText(4).find("Done ..."), std::string::npos) << session.RowText(4);
     } else {
       ASSERT_EQ(after.count("tarnwick.cfg"), 1u) << Describe(after);
-      EXPECT_EQ(after.at("tarnwick.cfg").content, SavedText);
+      EXPECT_EQ(after.at("tarnwick.cfg").content, OldFile);
       EXPECT_EQ(after.size(), 1u) << Describe(after);
     }
   }

@@ -7,7 +7,6 @@
 
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "demo_program.h"
 #include "pty_session.h"
@@ -85,9 +84,10 @@ TEST(BreakKey, WithCheckingOffWhileDrawingDoesNotEndTheProgram) {
   PtySession session;
   ASSERT_TRUE(StartDemo(session, DemoOptions({"draw-loop", "break-off"})));
   session.Send("\x1c");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Queued as a byte, the key raised no signal (as the terminal's interrupt character it
+  // would never reach the queue): nothing is left that could end the program.
+  ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 1; })) << "the key waits to be read";
   EXPECT_TRUE(session.Running());
-  EXPECT_EQ(session.PendingInput(), 1) << "the key waits to be read";
 }
 
 TEST(BreakKey, SentSigintWithCheckingOffIsIgnored) {

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "config_texts.h"
 #include "pty_session.h"
 #include "restricted_runs.h"
 #include "scratch_directory.h"
@@ -27,7 +29,6 @@ namespace fs = std::filesystem;
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
 
-const std::string Defaults = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
 const std::string Old = "Old Sysop\r\nOld BBS\r\nC:\\OLD\r\nFourth line\r\n";
 const std::string GameData = "old season";
 
@@ -77,13 +78,14 @@ struct Finished {
 };
 
 Finished RunWithoutTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& directory, const char* locale) {
+                       const std::string& directory, const char* locale, const char* posixlyCorrect = nullptr) {
   PtyOptions options;
   options.program = program;
   options.arguments = arguments;
   options.workingDirectory = directory;
   options.controllingTerminal = false;
   options.environment = {{"LANG", locale}, {"LC_ALL", locale}};
+  if (posixlyCorrect != nullptr) options.environment.push_back({"POSIXLY_CORRECT", posixlyCorrect});
   PtySession session;
   Finished run;
   if (!session.Start(options)) {
@@ -138,12 +140,12 @@ const OptionCase ConfigureCases[] = {
     {"OptionsAfterDoubleDashAreWords", {"--", "--get", "sysop"}, {}, 1, "", "no terminal to draw on", {}},
 
     // --get.
-    {"GetEachField", {"--get", "sysop"}, {{"tarnwick.cfg", Defaults}}, 0, "System Operator\n", "",
-     {{"tarnwick.cfg", Defaults}}},
-    {"GetJoinedValue", {"--get=dorinfo"}, {{"tarnwick.cfg", Defaults}}, 0, "C:\\Ra\\Dorinfo1.Def\n", "",
-     {{"tarnwick.cfg", Defaults}}},
-    {"GetAmongWords", {"here", "--get", "bbs", "there"}, {{"tarnwick.cfg", Defaults}}, 0, "Ferrandel\n", "",
-     {{"tarnwick.cfg", Defaults}}},
+    {"GetEachField", {"--get", "sysop"}, {{"tarnwick.cfg", DefaultFile}}, 0, "System Operator\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
+    {"GetJoinedValue", {"--get=dorinfo"}, {{"tarnwick.cfg", DefaultFile}}, 0, "C:\\Ra\\Dorinfo1.Def\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
+    {"GetAmongWords", {"here", "--get", "bbs", "there"}, {{"tarnwick.cfg", DefaultFile}}, 0, "Ferrandel\n", "",
+     {{"tarnwick.cfg", DefaultFile}}},
     {"GetAnUpperCaseFile", {"--get", "bbs"}, {{"TARNWICK.CFG", Old}}, 0, "Old BBS\n", "", {{"TARNWICK.CFG", Old}}},
     {"GetInUtf8",
      {"--get", "sysop"},
@@ -180,15 +182,15 @@ const OptionCase ConfigureCases[] = {
      {{"tarnwick.cfg", "A\r\nB=C\r\nC:\\DOOR\\DORINFO1.DEF\r\n"}}},
     {"SetTheSameFieldTwiceTakesTheLast", {"--set", "bbs=First", "--set", "bbs=Second"}, {{"tarnwick.cfg", Old}},
      0, "", "", {{"tarnwick.cfg", "Old Sysop\r\nSecond\r\nC:\\OLD\r\n"}}},
-    {"SetThenGet", {"--set", "bbs=New", "--get", "bbs"}, {{"tarnwick.cfg", Defaults}}, 0, "New\n", "",
+    {"SetThenGet", {"--set", "bbs=New", "--get", "bbs"}, {{"tarnwick.cfg", DefaultFile}}, 0, "New\n", "",
      {{"tarnwick.cfg", "System Operator\r\nNew\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetDropsTrailingBlanks", {"--set", "sysop=Ann  ", "--set", "bbs=   "}, {{"tarnwick.cfg", Defaults}}, 0, "",
+    {"SetDropsTrailingBlanks", {"--set", "sysop=Ann  ", "--set", "bbs=   "}, {{"tarnwick.cfg", DefaultFile}}, 0, "",
      "", {{"tarnwick.cfg", "Ann\r\n \r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetAnEmptyValue", {"--set", "sysop="}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetAnEmptyValue", {"--set", "sysop="}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetTheLongestValue", {"--set", "bbs=" + Long39}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetTheLongestValue", {"--set", "bbs=" + Long39}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", "System Operator\r\n" + Long39 + "\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
-    {"SetFromUtf8", {"--set", "sysop=Jos\xc3\xa9 \xc2\xa3"}, {{"tarnwick.cfg", Defaults}}, 0, "", "",
+    {"SetFromUtf8", {"--set", "sysop=Jos\xc3\xa9 \xc2\xa3"}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
      {{"tarnwick.cfg", Bytes({'J', 'o', 's', 130, ' ', 156}) + "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
     {"SetInAnotherDirectory", {"--set", "bbs=There", "-C", "game"}, {{"game/", ""}}, 0, "", "",
      {{"game/", ""}, {"game/tarnwick.cfg", "System Operator\r\nThere\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
@@ -227,11 +229,17 @@ const OptionCase ConfigureCases[] = {
     {"CheckWithSet", {"--set", "sysop=A", "--check"}, {{"tarnwick.cfg", Old}}, 64, "", "--check is given alone",
      {{"tarnwick.cfg", Old}}},
     {"CheckWithAValue", {"--check=now"}, {}, 64, "", "option '--check' takes no value", {}},
-    {"CheckInAnotherDirectory", {"-C", "game", "--check"}, {{"game/", ""}, {"game/TARNWICK.CFG", Defaults}}, 0, "",
-     "", {{"game/", ""}, {"game/TARNWICK.CFG", Defaults}}},
+    {"CheckInAnotherDirectory", {"-C", "game", "--check"}, {{"game/", ""}, {"game/TARNWICK.CFG", DefaultFile}}, 0, "",
+     "", {{"game/", ""}, {"game/TARNWICK.CFG", DefaultFile}}},
     {"HelpWithAValue", {"--help=me"}, {}, 64, "", "option '--help' takes no value", {}},
     {"DirectoryWithoutValue", {"--get", "sysop", "-C"}, {}, 64, "", "option '-C' needs a value", {}},
     {"DirectoryMissing", {"-C", "nowhere", "--set", "sysop=A"}, {}, 64, "", "cannot work in 'nowhere'", {}},
+    {"EmptyLongName", {"--=sysop"}, {}, 64, "", "unknown option '--=sysop'", {}},
+    {"ColonIsNoShortOption", {"-:"}, {}, 64, "", "unknown option '-:'", {}},
+    {"ValueThatLooksLikeAnOption", {"--get", "--help"}, {}, 64, "", "unknown field '--help'", {}},
+    {"EmptyJoinedValue", {"--get="}, {}, 64, "", "unknown field ''", {}},
+    {"DashAloneIsAWord", {"-", "--get", "bbs"}, {{"tarnwick.cfg", Old}}, 0, "Old BBS\n", "",
+     {{"tarnwick.cfg", Old}}},
     {"DirectoryIsAFile", {"-C", "tarnwick.cfg", "--get", "sysop"}, {{"tarnwick.cfg", Old}}, 64, "",
      "cannot work in 'tarnwick.cfg'", {{"tarnwick.cfg", Old}}},
 };
@@ -305,7 +313,7 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
     std::string file;
     const char* location;
   } runs[] = {
-      {"--get sysop", Defaults, "0001:0410"},
+      {"--get sysop", DefaultFile, "0001:0410"},
       {"--check", "a\nb\nc\n", "0001:0420"},  // a finding that cannot be told is no clean bill either
   };
   for (const auto& r : runs) {
@@ -338,9 +346,9 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 const std::string Cut300 = std::string(300, 'x');
 
 const CheckCase CheckCases[] = {
-    {"Clean", Defaults, 0, ""},
+    {"Clean", DefaultFile, 0, ""},
     {"CleanWithoutTheLastLineEnd", "a\r\nb\r\nc", 0, ""},
-    {"CleanWithAClosingCtrlZ", Defaults + "\x1a", 0, ""},
+    {"CleanWithAClosingCtrlZ", DefaultFile + "\x1a", 0, ""},
     {"CleanLongestValue", "a\r\n" + std::string(255, 'x') + "\r\nc\r\n", 0, ""},
     {"CrOnlyIsReadAsMeant", "a\rb\rc\r", 0, ""},
     {"LfOnly", "Ann\nThe Owl\nC:\\DOOR\n", 1,
@@ -561,6 +569,33 @@ TEST(CommandLineHelp, TextThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(WEXITSTATUS(run.waitStatus), 1);
     EXPECT_EQ(run.err, std::string(r.name) + ": write error: " + r.words + "\n");
   }
+}
+
+// A file size limit below the new content (40 bytes), crossed in its last line: the system
+// takes that write only in part and refuses the rest. The save must fail as on a full
+// disk and keep the old file, not rename a cut file over it; SIGXFSZ is left as a fresh
+// process has it, so the program must ignore it itself.
+TEST(CommandLineSet, AFileSizeLimitKeepsTheOldFile) {
+  if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", Old);
+  const Finished run = RunWithoutTerminal(
+      "/bin/sh", {"-c", "trap - XFSZ; exec prlimit --fsize=30 \"$0\" --set 'dorinfo=C:\\DOOR\\DORINFO1.DEF'",
+                  Configure},
+      scratch.path, "C.UTF-8");
+  ASSERT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
+  EXPECT_EQ(run.end.status, 101) << run.err;
+  EXPECT_EQ(FilesIn(scratch.path), (Files{{"tarnwick.cfg", Old}}));
+}
+
+// Options after a word are taken even where the environment asks the C library for
+// POSIX's stop at the first word.
+TEST(CommandLineOrder, OptionsAfterWordsUnderPosixlyCorrect) {
+  ScratchDirectory scratch;
+  WriteBytes("tarnwick.cfg", Old);
+  const Finished run = RunWithoutTerminal(Configure, {"here", "--get", "bbs"}, scratch.path, "C.UTF-8", "1");
+  EXPECT_EQ(run.end.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Old BBS\n");
 }
 
 // Run under the installed command's name, its messages carry that name.

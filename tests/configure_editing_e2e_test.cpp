@@ -5,9 +5,9 @@
 
 #include <array>
 #include <string>
-#include <thread>
 
 #include "program_screens.h"
+#include "program_waits.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -35,12 +35,8 @@ class ConfigureEditing : public testing::Test {
   testing::AssertionResult Bells(int count) {
     return Shows(session, [&] { return Screen().Bells() == count ? "" : "bells: " + std::to_string(Screen().Bells()) + "\n"; });
   }
-  // Waits until the program has read an Esc typed alone and taken it as Esc, not as the
-  // start of a sequence with the keys typed next.
-  void LetEscStandAlone() {
-    ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  }
+  // An Esc typed alone, taken as Esc, not as the start of a sequence with the keys typed next.
+  void TypeEscAlone() { ASSERT_TRUE(TypeAndLetTheKeysBeTaken(session, "\x1b")); }
   // Esc, then the answer y, then a normal end.
   void SaveAndEnd(const std::string& expectedFile) {
     session.Send("\x1b");
@@ -168,8 +164,7 @@ TEST_F(ConfigureEditing, EscInsideTheEditorIsIgnored) {
   Start(DefaultValues);
   session.Send("\r");
   ASSERT_TRUE(EditingAt(56, 6));
-  session.Send("\x1b");
-  LetEscStandAlone();
+  TypeEscAlone();
   session.Send("q");
   ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), {"System Operatorq", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"}, 1); }));
   EXPECT_TRUE(Screen().CursorVisible()) << "still editing";
@@ -259,8 +254,7 @@ TEST_F(ConfigureEditing, OtherKeysAtTheQuestionAreIgnored) {
   Start(values);
   ASSERT_TRUE(AppendToFirstValue(session, values, "!"));
   ASSERT_TRUE(AskToSave(session, values));
-  session.Send("\x1b");
-  LetEscStandAlone();
+  TypeEscAlone();
   // Up is 0 then 72 (H), Ctrl+F6 is 0 then 99 (c), Alt+N is 0 then 49.
   session.Send("x\r\x03\x1c\t\x7f q\x1b[A\x1b[17;5~\x1bn");
   Settle(session);

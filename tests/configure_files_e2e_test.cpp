@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "config_texts.h"
 #include "privileged_setups.h"
 #include "program_screens.h"
 #include "pty_session.h"
@@ -20,8 +21,6 @@
 namespace {
 
 const std::string Configure = CONFIGURE_BINARY;
-const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
-const std::array<std::string, 3> OldValues = {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"};
 
 // The report as the user sees it on standard output: the error and a location.
 testing::AssertionResult IsReport(const std::string& output, const char* error) {

@@ -7,8 +7,9 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "config_texts.h"
+#include "process_stat.h"
 #include "program_screens.h"
 #include "program_waits.h"
 #include "pty_session.h"
@@ -18,7 +19,6 @@ namespace {
 
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
-const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
 struct SignalCase {
   const char* name;
@@ -91,10 +91,10 @@ class SignalWhileOutputWaits : public testing::TestWithParam<StuckCase> {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < giveUp) {
       session.Send("\f");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (session.PendingInput() > 0 &&
-          !session.WaitUntil([&] { return session.PendingInput() == 0; }, 300))
-        return testing::AssertionSuccess();
+      // Read, or the drawing before it holds the program: one redraw asked for at a time.
+      const auto readOrHeld = [&] { return session.PendingInput() == 0 || WaitsForRoomToWrite(session.Pid()); };
+      if (!session.WaitUntil(readOrHeld)) break;
+      if (WaitsForRoomToWrite(session.Pid())) return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "the terminal never filled";
   }
@@ -105,7 +105,7 @@ TEST_P(SignalWhileOutputWaits, IsActedOnAtOnce) {
   WriteBytes("tarnwick.cfg", OldFile);
   const DirectorySnapshot before = SnapshotDirectory();
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
-                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+                             OldValues));
   ASSERT_TRUE(FillTheTerminal());
 
   session.Signal(c.signal);
@@ -132,12 +132,12 @@ TEST(SignalSentToConfigure, SigintIsIgnored) {
   PtySession session;
   WriteBytes("tarnwick.cfg", OldFile);
   ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path),
-                             {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}));
+                             OldValues));
   session.Signal(SIGINT);
   session.Signal(SIGINT);
   session.Send("\x1b[B");
   ASSERT_TRUE(Shows(session, [&] {
-    return FormDiffers(session.Screen(), {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"}, 2);
+    return FormDiffers(session.Screen(), OldValues, 2);
   }));
   EXPECT_TRUE(session.Running());
   session.Send("\x1b");

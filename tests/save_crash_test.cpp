@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "config_texts.h"
 #include "program_screens.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
@@ -29,7 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
 // The keys of an edit of the first field that ends with Esc, and the file it saves.
 struct SaveSetup {
@@ -41,7 +41,7 @@ struct SaveSetup {
   // What a kill between the write in place and the cut to the new length leaves: the new
   // content over the start of the old.
   std::string Mixed() const {
-    return newContent.size() < OldContent.size() ? newContent + OldContent.substr(newContent.size()) : "";
+    return newContent.size() < OldFile.size() ? newContent + OldFile.substr(newContent.size()) : "";
   }
 };
 void PrintTo(const SaveSetup& setup, std::ostream* out) { *out << setup.name; }
@@ -110,7 +110,7 @@ void Judge(const std::string& directory, const SaveSetup& setup, RunResult& resu
     return;
   }
   const std::string& content = file->second.content;
-  if (content == OldContent) return void(result.outcome = Outcome::KilledOld);
+  if (content == OldFile) return void(result.outcome = Outcome::KilledOld);
   if (content == setup.newContent) return void(result.outcome = Outcome::KilledNew);
   if (setup.secondLink && content == setup.Mixed()) return void(result.outcome = Outcome::KilledMixed);
   result.outcome = Outcome::Broken;
@@ -133,7 +133,7 @@ bool StartToForm(PtySession& session, const std::string& directory, RunResult& r
 
 // Drives one run to the save question; false (with the problem noted) when it cannot.
 bool DriveToQuestion(PtySession& session, const std::string& directory, const SaveSetup& setup, RunResult& result) {
-  WriteBytes(directory + "/tarnwick.cfg", OldContent, 0644);
+  WriteBytes(directory + "/tarnwick.cfg", OldFile, 0644);
   if (setup.secondLink && link((directory + "/tarnwick.cfg").c_str(), (directory + "/other.cfg").c_str()) != 0) {
     result.problem = "cannot link " + directory + "/other.cfg";
     return false;

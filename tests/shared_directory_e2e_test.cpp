@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config_texts.h"
 #include "privileged_setups.h"
 #include "program_screens.h"
 #include "pty_session.h"
@@ -21,9 +22,7 @@
 namespace {
 
 const std::string Configure = CONFIGURE_BINARY;
-const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 const std::string SavedFile = "Old Sysop!\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
-const std::array<std::string, 3> OldValues = {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"};
 const std::string Secret = "root only\r\n";
 
 constexpr gid_t DaemonGroup = 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "config_texts.h"
 #include "program_screens.h"
 #include "program_waits.h"
 #include "pty_session.h"
@@ -15,7 +16,6 @@ namespace {
 
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
-const std::string OldFile = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 
 // Where a program waits when its terminal goes away.
 struct ClosedCase {

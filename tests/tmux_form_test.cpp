@@ -174,8 +174,9 @@ TEST_F(TmuxForm, TypicalRunSavesTheEditedValue) {
   window.Keys("x Enter Escape");
   ASSERT_TRUE(window.WaitForRow(23, "Do you wish to Save & Exit? (Y/N) ->"));
   window.Keys("y");
-  for (int i = 0; i < 100 && !PathExists("status"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The pane's shell makes the file, then writes the status and its line's end into it.
+  const auto written = [] { return PathExists("status") && ReadBytes("status").ends_with('\n'); };
+  for (int i = 0; i < 100 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(ReadBytes("status"), "0\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.DefX\r\n");
 }

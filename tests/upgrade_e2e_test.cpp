@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "program_screens.h"
+#include "program_waits.h"
 #include "pty_session.h"
 #include "restricted_runs.h"
 #include "scratch_directory.h"
@@ -156,9 +155,7 @@ TEST_F(UpgradeRun, EnterEscAndCtrlCAreIgnoredWithoutABell) {
   DataFile();
   StartAtQuestion();
   session.Send("\r");
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return session.PendingInput() == 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // Esc alone, not a sequence's start
+  ASSERT_TRUE(TypeAndLetTheKeysBeTaken(session, "\x1b"));  // Esc alone, not a sequence's start
   session.Send("\x03\x1b[A");
   Settle(session);
   EXPECT_TRUE(session.Running()) << "still at the question";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "command_output.h"
+#include "config_texts.h"
 #include "file_texts.h"
 #include "files/file_step_failures.h"
 #include "files/file_system.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const std::string OldContent = "Old Sysop\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
 const std::string NewContent = "New\r\nBBS\r\nC:\\X\r\n";
 
 struct stat StatusOf(const std::string& path) {
@@ -79,7 +79,7 @@ class SaveWay : public FileSave, public testing::WithParamInterface<WayCase> {};
 TEST_P(SaveWay, InPlaceOnlyWhereTheUsualWayWouldLoseSomething) {
   const WayCase& c = GetParam();
   if (c.owner != geteuid() && geteuid() != 0) GTEST_SKIP() << "a file of another owner is made as root";
-  WriteBytes("tarnwick.cfg", OldContent, 0640);
+  WriteBytes("tarnwick.cfg", OldFile, 0640);
   ASSERT_EQ(chown("tarnwick.cfg", c.owner, c.owner), 0);
   if (!SetNote("tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   const struct stat before = StatusOf("tarnwick.cfg");
@@ -106,6 +106,41 @@ const WayCase WayCases[] = {
 INSTANTIATE_TEST_SUITE_P(FileLayer, SaveWay, testing::ValuesIn(WayCases),
                          [](const testing::TestParamInfo<WayCase>& c) { return std::string(c.param.name); });
 
+// A write the system takes only in part (a quota, a file size limit, a signal) is carried on
+// with the rest; when the rest is refused, the save fails and the old file stays whole.
+struct ShortWriteCase {
+  const char* name;
+  bool inPlace;   // a second hard link makes the save write over the old file
+  int thenErrno;  // what the write of the rest meets; 0: it goes through
+  int result;     // the save's: 101 is the disk write fault
+};
+
+void PrintTo(const ShortWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class ShortWrite : public FileSave, public testing::WithParamInterface<ShortWriteCase> {};
+
+TEST_P(ShortWrite, TheRestIsWrittenOrTheOldFileKept) {
+  const ShortWriteCase& c = GetParam();
+  WriteBytes("tarnwick.cfg", OldFile);
+  if (c.inPlace) {
+    ASSERT_EQ(link("tarnwick.cfg", "other.cfg"), 0);
+  }
+  ShortenFileWrite(5, c.thenErrno);
+
+  EXPECT_EQ(SaveText("tarnwick.cfg", NewContent), c.result);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), c.thenErrno == 0 ? NewContent : OldFile);
+  EXPECT_EQ(SnapshotDirectory().size(), c.inPlace ? 2u : 1u) << Describe(SnapshotDirectory());
+}
+
+const ShortWriteCase ShortWriteCases[] = {
+    {"TheRestWritten", false, 0, 0},
+    {"TheRestWrittenInPlace", true, 0, 0},
+    {"TheRestRefusedByAFullDisk", false, ENOSPC, 101},
+    {"TheRestRefusedBySizeLimit", false, EFBIG, 101},
+};
+INSTANTIATE_TEST_SUITE_P(FileLayer, ShortWrite, testing::ValuesIn(ShortWriteCases),
+                         [](const testing::TestParamInfo<ShortWriteCase>& c) { return std::string(c.param.name); });
+
 // A write-only file of the user's own with an attribute: the user may not read the
 // attribute, so the new file could not be given it.
 TEST_F(FileSave, AnAttributeTheUserMayNotReadKeepsTheFileInPlace) {
@@ -113,7 +148,7 @@ TEST_F(FileSave, AnAttributeTheUserMayNotReadKeepsTheFileInPlace) {
   ASSERT_EQ(chmod(scratch.path.c_str(), 0755), 0);
   ASSERT_EQ(mkdir("game", 0755), 0);
   ASSERT_EQ(chmod("game", 0777), 0);
-  WriteBytes("game/tarnwick.cfg", OldContent, 0200);
+  WriteBytes("game/tarnwick.cfg", OldFile, 0200);
   ASSERT_EQ(chown("game/tarnwick.cfg", Nobody, Nobody), 0);
   if (!SetNote("game/tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   const struct stat before = StatusOf("game/tarnwick.cfg");
@@ -130,7 +165,7 @@ TEST_F(FileSave, ExtendedAttributesAndAnAclComeAlong) {
   if (!HaveAclTools()) GTEST_SKIP() << "setfacl and getfacl (the acl package) are not installed";
   if (geteuid() != 0) GTEST_SKIP() << "trying the file as the user the ACL names needs root";
   ASSERT_EQ(chmod(scratch.path.c_str(), 0755), 0);
-  WriteBytes("tarnwick.cfg", OldContent, 0600);
+  WriteBytes("tarnwick.cfg", OldFile, 0600);
   const std::string binary("a\0b\xff", 4);
   if (!SetNote("tarnwick.cfg")) GTEST_SKIP() << NoUserAttributes;
   ASSERT_EQ(setxattr("tarnwick.cfg", "user.binary", binary.data(), binary.size(), 0), 0);
@@ -155,7 +190,7 @@ TEST_F(FileSave, ExtendedAttributesAndAnAclComeAlong) {
 TEST_F(FileSave, ADefaultAclOfTheDirectoryIsNotAdded) {
   if (!HaveAclTools()) GTEST_SKIP() << "setfacl and getfacl (the acl package) are not installed";
   ASSERT_EQ(mkdir("game", 0755), 0);
-  WriteBytes("game/tarnwick.cfg", OldContent, 0644);
+  WriteBytes("game/tarnwick.cfg", OldFile, 0644);
   ASSERT_EQ(std::system("setfacl -d -m u:65534:rw game"), 0);
   const std::string acl = CommandOutput("getfacl -n game/tarnwick.cfg 2>&1");
   ASSERT_EQ(SaveText("game/tarnwick.cfg", NewContent), 0);
@@ -168,7 +203,7 @@ TEST_F(FileSave, ADefaultAclOfTheDirectoryIsNotAdded) {
 // Which hidden files count as what a killed save of "tarnwick.cfg" left, and which of them
 // may go: those whose flock can be taken.
 TEST_F(FileSave, UnfinishedSavesAreTheirOwnNameAndUnheld) {
-  WriteBytes("tarnwick.cfg", OldContent);
+  WriteBytes("tarnwick.cfg", OldFile);
   const char* removed[] = {".tarnwick.cfg.abcd1234", ".TARNWICK.CFG.0000zzzz", ".Tarnwick.Cfg.k2k2k2k2"};
   const char* kept[] = {".tarnwick.cfg.abc", ".tarnwick.cfg.abcd12345", ".tarnwick.cfg.ABCD1234",
                         ".other.cfg.abcd1234", "tarnwick.cfg.abcd1234", ".tarnwick.cfg-abcd1234"};
@@ -187,12 +222,12 @@ TEST_F(FileSave, UnfinishedSavesAreTheirOwnNameAndUnheld) {
   EXPECT_TRUE(PathExists(".tarnwick.cfg.held0000")) << "still held by its writer";
   EXPECT_TRUE(PathExists(".tarnwick.cfg.link0000"));
   EXPECT_TRUE(PathExists(".tarnwick.cfg.fold0000"));
-  EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldContent);
+  EXPECT_EQ(ReadBytes("tarnwick.cfg"), OldFile);
 }
 
 TEST_F(FileSave, UnfinishedSavesBesideTheFileALinkLeadsTo) {
   ASSERT_EQ(mkdir("game", 0755), 0);
-  WriteBytes("game/real.cfg", OldContent);
+  WriteBytes("game/real.cfg", OldFile);
   ASSERT_EQ(symlink("game/real.cfg", "tarnwick.cfg"), 0);
   WriteBytes("game/.real.cfg.abcd1234", "partial");
   RemoveUnfinishedSaves("tarnwick.cfg");

@@ -1,6 +1,7 @@
 #pragma once
 // The file layer's test seam: a test makes a step of the file layer fail with a chosen
 // errno value, as if the system had refused it.  Only the file layer and tests use it.
+#include <cstddef>
 #include <cstdint>
 
 // The steps the file routines are made of.
@@ -28,4 +29,8 @@ constexpr int FileStepCount = static_cast<int>(FileStep::Cleanup) + 1;
 void FailFileStep(FileStep step, int errnoValue, int after = 0);
 // Every step of that kind fails with errnoValue from now on, until cleared.
 void FailFileStepFromNowOn(FileStep step, int errnoValue);
+// The next write of more than bytes takes only bytes, as a quota, a file size limit or a
+// signal can make the system do; the write of the rest then fails with thenErrno (0: it
+// goes through).
+void ShortenFileWrite(size_t bytes, int thenErrno = 0);
 void ClearFileStepFailures();

@@ -16,6 +16,21 @@ struct StepFailure {
   bool lasting;  // not used up
 };
 StepFailure StepFailures[FileStepCount] = {};
+struct ShortWrite {
+  bool due;
+  size_t bytes;
+  int thenErrno;
+};
+ShortWrite ShortWriteDue = {};
+
+// How much of count the next write may take: all of it, unless a test shortened it.
+size_t WriteLength(size_t count) {
+  if (!ShortWriteDue.due || count <= ShortWriteDue.bytes) return count;
+  const ShortWrite shortened = ShortWriteDue;
+  ShortWriteDue = {};
+  if (shortened.thenErrno != 0) FailFileStep(FileStep::Write, shortened.thenErrno);
+  return shortened.bytes;
+}
 
 int ErrnoOf(long result) { return result < 0 ? errno : 0; }
 
@@ -49,8 +64,11 @@ void FailFileStepFromNowOn(FileStep step, int errnoValue) {
   StepFailures[static_cast<int>(step)] = {errnoValue, 0, true};
 }
 
+void ShortenFileWrite(size_t bytes, int thenErrno) { ShortWriteDue = {true, bytes, thenErrno}; }
+
 void ClearFileStepFailures() {
   for (StepFailure& failure : StepFailures) failure = {};
+  ShortWriteDue = {};
 }
 
 int TakeFileStepFailure(FileStep step) {
@@ -92,7 +110,8 @@ int StepWriteAll(int descriptor, const void* bytes, size_t count) {
   const char* rest = static_cast<const char*>(bytes);
   while (count > 0) {
     size_t written = 0;
-    if (const int error = CountedStep(FileStep::Write, written, [&] { return write(descriptor, rest, count); }))
+    const size_t length = WriteLength(count);
+    if (const int error = CountedStep(FileStep::Write, written, [&] { return write(descriptor, rest, length); }))
       return error;
     if (written == 0) return ENOSPC;
     rest += written;

@@ -47,7 +47,7 @@ void PushAscii(KeyDecoder& decoder, uint8_t byte) {
   switch (byte) {
     case 0: PushExtended(decoder, 3); return;             // Ctrl+@, as the PC gives it
     case 127: Push(decoder, KeyBackspace); return;        // Backspace sends DEL on most terminals
-    case 28: Push(decoder, KeyCtrlC); return;             // Ctrl+\, the break key, when not a signal
+    case BreakByte: Push(decoder, KeyCtrlC); return;      // the break key, when not a signal
     default: Push(decoder, byte);
   }
 }

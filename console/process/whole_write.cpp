@@ -4,26 +4,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+
+#include "terminal/monotonic_clock.h"
 
 namespace {
-
-long long NowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // Waits until fd takes bytes again; false when it never will or the time ran out.
 bool WaitForRoom(int fd, const WriteWait& wait, long long deadline) {
   int timeout = -1;
   if (deadline >= 0) {
-    const long long left = deadline - NowMilliseconds();
-    if (left <= 0) {
+    timeout = MillisecondsUntil(deadline);
+    if (timeout == 0) {
       errno = EAGAIN;
       return false;
     }
-    timeout = static_cast<int>(left);
   }
   pollfd ready[2] = {{fd, POLLOUT, 0}, {wait.wakeFd, POLLIN, 0}};
   const int count = poll(ready, wait.wakeFd >= 0 ? 2 : 1, timeout);
@@ -43,7 +37,7 @@ bool WaitForRoom(int fd, const WriteWait& wait, long long deadline) {
 }  // namespace
 
 bool WriteAll(int fd, const char* bytes, size_t length, const WriteWait& wait) {
-  const long long deadline = wait.milliseconds >= 0 ? NowMilliseconds() + wait.milliseconds : -1;
+  const long long deadline = wait.milliseconds >= 0 ? NowMicroseconds() + wait.milliseconds * 1000LL : -1;
   while (length > 0) {
     const ssize_t written = write(fd, bytes, length);
     if (written > 0) {

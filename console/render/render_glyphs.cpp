@@ -1,5 +1,7 @@
 #include "render/render_glyphs.h"
 
+#include <bit>
+
 #include "cp437.h"
 
 namespace {
@@ -77,7 +79,11 @@ struct GlyphTable {
   // small hash table of the forms seen so far, not by comparing with every earlier code.
   GlyphTable() {
     for (int set = 0; set < 4; ++set) {
-      constexpr uint32_t Slots = 512;  // twice the codes, so probes stay short
+      // Twice the codes, so probes stay short. The multiplicative hash keeps the top bits of
+      // its 32-bit product, as many as index Slots, so the two cannot drift apart.
+      constexpr uint32_t Slots = 512;
+      static_assert(std::has_single_bit(Slots) && Slots >= 256 && Slots <= (1u << 16));
+      constexpr int Shift = 32 - std::countr_zero(Slots);
       uint32_t forms[Slots];
       int firsts[Slots];
       for (int& first : firsts) first = -1;
@@ -85,7 +91,7 @@ struct GlyphTable {
         Glyph& g = glyphs[set][code];
         g = MakeGlyph(static_cast<uint8_t>(code), static_cast<OutputCharset>(set));
         const uint32_t form = SentForm(g);
-        uint32_t slot = (form * 2654435761u) >> 23;
+        uint32_t slot = (form * 2654435761u) >> Shift;
         while (firsts[slot] >= 0 && forms[slot] != form) slot = (slot + 1) % Slots;
         if (firsts[slot] < 0) {
           forms[slot] = form;

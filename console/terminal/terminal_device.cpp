@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "keys/key_decoder.h"
 #include "locale_text.h"
 #include "process/process_signals.h"
 #include "render/renderer.h"
 #include "terminal/escape_wait.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_restore.h"
@@ -66,18 +66,6 @@ constexpr long long BellSpacingMicroseconds = 65000;
 [[noreturn]] void RefuseToStart(const char* programName, const char* why) {
   std::fprintf(stderr, "%s: %s\n", programName, why);
   std::exit(1);
-}
-
-long long NowMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-// Rounded up, so that a wait never ends before its deadline.
-int MillisecondsUntil(long long deadline) {
-  const long long left = deadline - NowMicroseconds();
-  return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
 }
 
 void ServiceSignals();

@@ -6,13 +6,12 @@
 
 #include <cerrno>
 
+#include "keys/key_codes.h"
+
 namespace {
 
 int ModeFd = -1;
 termios FoundMode;
-
-// The break key: the PC's Ctrl+Break, here Ctrl+\ as the terminal's interrupt character.
-constexpr cc_t BreakCharacter = 28;
 
 void SetMode(const termios& mode) {
   while (tcsetattr(ModeFd, TCSANOW, &mode) != 0 && errno == EINTR) {
@@ -44,7 +43,7 @@ void EnterRawMode(bool breakChecking) {
   raw.c_lflag |= NOFLSH;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  raw.c_cc[VINTR] = BreakCharacter;
+  raw.c_cc[VINTR] = BreakByte;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
 #ifdef VDSUSP

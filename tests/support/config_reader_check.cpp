@@ -10,13 +10,13 @@
 
 #include "config_check.h"
 #include "config_file.h"
+#include "keys/key_codes.h"
 #include "memory_console.h"
 
 namespace {
 
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
-constexpr uint8_t EndOfText = 26;
 constexpr size_t LongestValue = 255;
 
 // The reading rules, written out plainly from the file's description: a value runs up to
@@ -31,7 +31,7 @@ ExpectedValues ReadAsDescribed(const uint8_t* data, size_t size) {
   size_t at = 0;
   bool ended = false;
   auto next = [&]() -> int {
-    if (ended || at == size || data[at] == EndOfText) {
+    if (ended || at == size || data[at] == KeyCtrlZ) {
       ended = true;
       return -1;
     }
@@ -105,7 +105,7 @@ const char* CheckInScratch(const uint8_t* data, size_t size) {
     const std::string_view value = values[k - 1].view();
     if (value.size() > LongestValue) return "a value longer than 255 characters";
     if (value.find(static_cast<char>(CarriageReturn)) != std::string_view::npos) return "a value holds a CR";
-    if (value.find(static_cast<char>(EndOfText)) != std::string_view::npos) return "a value holds a Ctrl-Z";
+    if (value.find(static_cast<char>(KeyCtrlZ)) != std::string_view::npos) return "a value holds a Ctrl-Z";
     if (value != expected.values[k - 1]) return "a value differs from what the reading rules give";
   }
 

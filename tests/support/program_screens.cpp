@@ -15,10 +15,8 @@ const std::array<std::string, 3> FieldLabels = {
     "BBS Name                             : ",
     "Path And Name To Dorinfo1.Def        : ",
 };
-const std::array<std::string, 3> DefaultValues = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
 const BoxGlyphs LineBox = {"┌", "─", "┐", "│", "└", "┘"};
 const BoxGlyphs AsciiBox = {"+", "-", "+", "|", "+", "+"};
-const std::string DefaultFile = "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n";
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "config_texts.h"
 #include "pty_session.h"
 
 // A colour not checked (the foreground of a blank says nothing a user could see).
@@ -21,8 +22,6 @@ extern const char* const FormUnderline;
 extern const char* const FormFooter;
 extern const char* const SaveQuestion;
 extern const std::array<std::string, 3> FieldLabels;   // 39 characters each
-extern const std::array<std::string, 3> DefaultValues;
-extern const std::string DefaultFile;                  // the three defaults, CR LF each
 
 // The cells from (column, row) on show text (UTF-8) in these colours (a blank: on this background).
 std::string CellsDiffer(const VtermScreen& screen, int column, int row, std::string_view text, int foreground,

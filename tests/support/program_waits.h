@@ -12,3 +12,8 @@
 // until the row shows the text and the program has settled.
 testing::AssertionResult BringToWaitingPlace(PtySession& session, const PtyOptions& options, bool upgrade,
                                              const std::string& keys, int row, const char* rowText);
+
+// Sends bytes typed as keys and waits (bounded) until the program has read them all and
+// waits for its next key with no time limit: a lone Esc, or a sequence cut short, has then
+// been taken for what it is alone, and whatever is typed next is read apart from it.
+testing::AssertionResult TypeAndLetTheKeysBeTaken(PtySession& session, const std::string& bytes);

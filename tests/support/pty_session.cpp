@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pty_launch.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,8 +24,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
-
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
@@ -37,41 +35,6 @@ void CloseFd(int& fd) {
 const char* const ProgramSanitizerOptions = "detect_leaks=0";
 
 namespace {
-
-std::vector<std::string> BuildEnvironment(const PtyOptions& options) {
-  std::vector<std::pair<std::string, const char*>> variables;
-  for (const char* name : {"PATH", "HOME"})
-    if (const char* value = std::getenv(name)) variables.emplace_back(name, value);
-  variables.emplace_back("TERM", "xterm-256color");
-  variables.emplace_back("LANG", "C.UTF-8");
-  variables.emplace_back("LC_ALL", "C.UTF-8");
-  variables.emplace_back("ASAN_OPTIONS", ProgramSanitizerOptions);
-  for (const auto& change : options.environment) {
-    auto same = [&](const auto& v) { return v.first == change.first; };
-    variables.erase(std::remove_if(variables.begin(), variables.end(), same), variables.end());
-    if (change.second != nullptr) variables.emplace_back(change.first, change.second);
-  }
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  return entries;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void FailInChild(const char* what) {
-  const char* why = std::strerror(errno);
-  [[maybe_unused]] ssize_t n = write(STDERR_FILENO, what, std::strlen(what));
-  n = write(STDERR_FILENO, ": ", 2);
-  n = write(STDERR_FILENO, why, std::strlen(why));
-  n = write(STDERR_FILENO, "\n", 1);
-  _exit(127);
-}
 
 // Drains fd into text; false (and fd closed) at its end.
 bool ReadAvailable(int& fd, std::string& text) {
@@ -109,91 +72,30 @@ void PtySession::CloseAll() {
 }
 
 bool PtySession::Start(const PtyOptions& options) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    error_ = std::string("no pseudo-terminal: ") + std::strerror(errno);
-    return false;
-  }
-  char slaveName[128];
-  if (ptsname_r(master_, slaveName, sizeof slaveName) != 0) {
-    error_ = "ptsname failed";
-    return false;
-  }
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(options.columns);
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  ioctl(master_, TIOCSWINSZ, &size);
-  slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave_ < 0 || tcgetattr(slave_, &modeBefore_) != 0) {
-    error_ = std::string("cannot open ") + slaveName;
-    return false;
-  }
-  SetNonBlocking(master_);  // typed-ahead keys that do not fit fail the start, never hang it
-  if (!options.typedAhead.empty() &&
-      write(master_, options.typedAhead.data(), options.typedAhead.size()) !=
-          static_cast<ssize_t>(options.typedAhead.size())) {
-    error_ = "typed-ahead keys not taken";
-    return false;
-  }
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    error_ = "no pipes";
-    return false;
-  }
-
-  std::vector<std::string> command = options.prefix;
-  command.push_back(options.program);
-  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<std::string> environment = BuildEnvironment(options);
-  std::vector<char*> argv = Pointers(command);
-  std::vector<char*> envp = Pointers(environment);
-  const bool controlling = options.controllingTerminal;
-  const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ < 0) {
-    error_ = "fork failed";
-    return false;
-  }
-  if (pid_ == 0) {
-    // Ended with the test, however the test ends (a crash, a time-out kill): no program
-    // of a test outlives it.  (A prefix that changes the user, setpriv, clears this; the
-    // terminal's hang-up then ends the program.)
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-    // A clean start: default signal actions, nothing blocked, a session of its own.
-    for (int sig = 1; sig < NSIG; ++sig)
-      if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Crash tests leave no core files behind.
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (setsid() < 0) FailInChild("setsid");
-    int input;
-    if (controlling) {
-      input = open(slaveName, O_RDWR);
-      if (input < 0 || ioctl(input, TIOCSCTTY, 0) != 0) FailInChild("controlling terminal");
-    } else {
-      input = open("/dev/null", O_RDWR);
-    }
-    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
-        dup2(err[1], STDERR_FILENO) < 0)
-      FailInChild("standard descriptors");
-    // Nothing of the test's own (pipes, files) leaks into the program.
-    close_range(STDERR_FILENO + 1, ~0U, 0);
-    if (directory != nullptr && chdir(directory) != 0) FailInChild("chdir");
-    if (options.beforeExec) options.beforeExec();
-    execvpe(argv[0], argv.data(), envp.data());
-    FailInChild(argv[0]);
-  }
-  close(out[1]);
-  close(err[1]);
-  stdoutPipe_ = out[0];
-  stderrPipe_ = err[0];
-  SetNonBlocking(stdoutPipe_);
-  SetNonBlocking(stderrPipe_);
+  PtyLaunch launch;
+  launch.command = options.prefix;
+  launch.command.push_back(options.program);
+  launch.command.insert(launch.command.end(), options.arguments.begin(), options.arguments.end());
+  launch.environment = {{"TERM", "xterm-256color"},
+                        {"LANG", "C.UTF-8"},
+                        {"LC_ALL", "C.UTF-8"},
+                        {"ASAN_OPTIONS", ProgramSanitizerOptions}};
+  launch.environment.insert(launch.environment.end(), options.environment.begin(), options.environment.end());
+  launch.directory = options.workingDirectory;
+  launch.columns = options.columns;
+  launch.rows = options.rows;
+  launch.controllingTerminal = options.controllingTerminal;
+  launch.separateOutput = true;
+  launch.beforeExec = options.beforeExec;
+  launch.typedAhead = options.typedAhead;
+  PtyChild child;
+  if (!LaunchOnPty(launch, child, error_)) return false;
+  pid_ = child.pid;
+  master_ = child.master;
+  slave_ = child.slave;
+  stdoutPipe_ = child.stdoutPipe;
+  stderrPipe_ = child.stderrPipe;
+  modeBefore_ = child.modeBefore;
   const bool sized = options.rows > 0 && options.columns > 0;
   screen_ = std::make_unique<VtermScreen>(sized ? options.rows : 25, sized ? options.columns : 80);
   return true;

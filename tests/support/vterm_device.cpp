@@ -4,6 +4,7 @@
 
 #include "console_device.h"
 #include "cp437.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -38,20 +39,6 @@ int TerminalColour(int pc) {
 
 VtermRig* Current = nullptr;
 
-void AppendUtf8(std::string& text, uint32_t u) {
-  if (u < 0x80) {
-    text.push_back(static_cast<char>(u));
-    return;
-  }
-  if (u < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (u >> 6)));
-  } else {
-    text.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-  }
-  text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-}
-
 // True when the bytes are well-formed UTF-8 without a character from 128 to 159,
 // which a terminal would take as a control code.
 bool CleanUtf8(const std::string& bytes) {
@@ -77,7 +64,7 @@ void Send(const OutputBuffer& out) {
   if (Current->profile.charset == OutputCharset::Cp437) {
     // A code page 437 terminal shows each high byte as its glyph.
     std::string shown;
-    for (unsigned char c : bytes) AppendUtf8(shown, c < 128 ? c : Cp437ToUnicode[c]);
+    for (unsigned char c : bytes) shown += EncodeUtf8(c < 128 ? c : Cp437ToUnicode[c]);
     bytes = shown;
   } else if (Current->profile.charset == OutputCharset::Utf8) {
     Current->controlCodeSent = Current->controlCodeSent || !CleanUtf8(bytes);

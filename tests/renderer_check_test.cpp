@@ -1,26 +1,15 @@
-// Replays the renderer fuzz target's seeds and every crash it ever found through the
-// same check, so that a fixed fault stays fixed in the ordinary test run; and shows that
-// the check sees a terminal that differs from the console's copy.
+// The renderer fuzz target's check (replayed over its corpus by fuzz_corpus_test.cpp) sees
+// a terminal that differs from the console's copy.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "console.h"
-#include "fuzz_corpus.h"
 #include "renderer_check.h"
 #include "vterm_device.h"
 
 namespace {
-
-void Check(const std::filesystem::path& file, const std::string& bytes) {
-  EXPECT_EQ(CheckRendering(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "") << file;
-}
-
-TEST(RendererFuzzCorpus, SeedsShowTheCopy) { ReplayFuzzSeeds("renderer", Check); }
-
-TEST(RendererFuzzCorpus, RegressionsShowTheCopy) { ReplayFuzzRegressions("renderer", Check); }
 
 // A terminal that something else changed after a correct frame: the check must say so.
 struct Tampering {
