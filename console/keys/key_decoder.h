@@ -15,6 +15,8 @@ enum class KeyStage : uint8_t {
   Csi,       // Esc [ and parameter bytes
   Ss3,       // Esc O and parameter bytes
   LinuxKey,  // Esc [ [
+  Report,    // Esc P and the bytes of a terminal's answer (a DCS string)
+  ReportEnd, // the Esc of the answer's end (Esc \\)
 };
 
 struct KeyDecoder {
@@ -29,6 +31,10 @@ struct KeyDecoder {
   uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
   uint16_t queueHead = 0;
   uint16_t queueCount = 0;
+  // While the terminal's answer to the request for its cursor style is awaited, Esc P
+  // begins that answer (a DCS string) instead of Alt+P; once it came, its DECSCUSR number.
+  bool awaitingCursorStyle = false;
+  int8_t cursorStyle = -1;
 };
 
 // Room in the queue for any one byte's codes, however a cut sequence falls apart.
@@ -51,3 +57,5 @@ void KeyDecoderTimeout(KeyDecoder& decoder);
 int KeyDecoderCodes(const KeyDecoder& decoder);
 // Takes the oldest decoded code; false when there is none.
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);
+// The terminal's cursor style (a DECSCUSR number, 0 to 6), once, when its answer came.
+bool TakeCursorStyleAnswer(KeyDecoder& decoder, int& style);

@@ -40,6 +40,7 @@ int CookedBytesLeft = 0;        // bytes still to read that were typed before th
 bool ToneSinceKey = false;      // a tone was sounded since the last key was taken
 bool ExtendedPending = false;   // the last code taken was a 0: its extended code is queued
 long long LastBell = -1;        // when the last bell went out (microseconds), -1: never
+bool CursorStyleAnswered = false;  // the terminal told its own cursor style
 
 // A bell is rung at most this often: one per refused key as the refusal beep is
 // typed, never more, however fast keys come (a paste into a full field).
@@ -121,12 +122,20 @@ void ServiceSignals() {
   if (resumed || resized) CheckSize();
 }
 
+// What a frame about to go out sets up for the way out: a shape the program set is put
+// back at the end, and once the terminal was asked for its own, its answer is looked for.
+void NoteFrame() {
+  if (View.cursorShape >= 0) NoteCursorShapeChanged();
+  if (View.cursorStyleAsked && !CursorStyleAnswered) Decoder.awaitingCursorStyle = true;
+}
+
 // Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
 void SendFrame(const ScreenCopy& screen, int hertz) {
   if (TooSmall) return;
   Output.length = 0;
   RenderFrame(screen, View, Profile, Output);
   if (hertz >= 0) RenderTone(hertz, Profile, Output);
+  NoteFrame();
   Send(Output);
 }
 
@@ -142,6 +151,7 @@ void SendLastFrame(const ScreenCopy& screen) {
   if (TooSmall) return;
   Output.length = 0;
   RenderLastFrame(screen, View, Profile, Output);
+  NoteFrame();
   Send(Output);
 }
 
@@ -154,6 +164,11 @@ bool FeedUnread() {
   const bool any = UnreadStart < UnreadEnd;
   while (UnreadStart < UnreadEnd && KeyDecoderRoom(Decoder) >= KeyDecoderRoomPerByte)
     FeedKeyByte(Decoder, Unread[UnreadStart++]);
+  int style;
+  if (TakeCursorStyleAnswer(Decoder, style)) {
+    CursorStyleAnswered = true;
+    NoteCursorStyleAnswer(style);
+  }
   return any;
 }
 
@@ -241,6 +256,7 @@ void DiscardTypeAhead() {
   CookedBytesLeft = 0;
   ExtendedPending = false;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+  NoteFrame();  // an answer still to come is still looked for
 }
 
 void SetBreakChecking(bool on) {

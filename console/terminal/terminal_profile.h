@@ -16,6 +16,8 @@ struct TerminalProfile {
   bool eraseInBackground = false;  // clears and erases show the colour set (bce)
   bool eraseCharacters = false;    // ECH is honoured (CSI n X)
   bool linuxConsole = false;       // no DECSCUSR; bell pitch and length sequences
+  bool answersCursorStyle = false; // answers DECRQSS for DECSCUSR with its cursor style
+  uint8_t cursorReset = 0;         // the DECSCUSR that gives the kind's own cursor back
 };
 
 // term may be null (unset); utf8Locale tells whether the locale's character set is UTF-8.
