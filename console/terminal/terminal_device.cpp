@@ -55,11 +55,11 @@ constexpr long long BellSpacingMicroseconds = 65000;
   _exit(129);
 }
 
-// SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored, and the
-// process ends by the same signal so that its parent sees it.
+// SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored with the screen
+// given back cleared, and the process ends by the same signal so that its parent sees it.
 [[noreturn]] void EndRestoredBySignal(int sig) {
   Ended = true;
-  RestoreTerminal();
+  RestoreTerminalGivingScreenBack();
   EndBySignal(sig);
 }
 
@@ -110,7 +110,7 @@ void ServiceSignals() {
   bool resumed = TakeSignal(SIGCONT);  // stopped from outside, left raw: others may have drawn
   bool stopped = false;
   if (TakeSignal(SIGTSTP)) {
-    RestoreTerminal();
+    RestoreTerminalGivingScreenBack();
     StopProcess();
     DrainSignalPipe();
     TakeSignal(SIGCONT);
