@@ -104,7 +104,9 @@ void TakeByte(KeyDecoder& decoder, uint8_t byte) {
       if (byte != 255) Push(decoder, byte);
       return;
     case InputCharset::Utf8: StartUtf8(decoder, byte); return;
-    case InputCharset::Ascii: return;
+    case InputCharset::Ascii:
+      if (decoder.codesOfBytes != nullptr && decoder.codesOfBytes[byte] >= 128) Push(decoder, decoder.codesOfBytes[byte]);
+      return;
   }
 }
 
@@ -270,8 +272,10 @@ void TakeReportByte(KeyDecoder& decoder, uint8_t byte) {
 }  // namespace
 
 void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset) {
+  const uint8_t* codesOfBytes = decoder.codesOfBytes;  // the locale's, kept
   decoder = KeyDecoder{};
   decoder.charset = charset;
+  decoder.codesOfBytes = codesOfBytes;
 }
 
 void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
-// UTF-8, or dropped (a 7-bit terminal).
+// UTF-8, or as the locale's character set of one byte a character has them (Ascii: each
+// byte through the decoder's codesOfBytes, dropped where that has no code or is unset).
 enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
 
 // Where the decoder stands in the grammar of key sequences (key_decoder.cpp).
@@ -35,6 +36,9 @@ struct KeyDecoder {
   // begins that answer (a DCS string) instead of Alt+P; once it came, its DECSCUSR number.
   bool awaitingCursorStyle = false;
   int8_t cursorStyle = -1;
+  // With InputCharset::Ascii, the code page 437 code of each byte in the locale's
+  // character set (0: none); null: every byte from 128 up is dropped.  A reset keeps it.
+  const uint8_t* codesOfBytes = nullptr;
 };
 
 // Room in the queue for any one byte's codes, however a cut sequence falls apart.

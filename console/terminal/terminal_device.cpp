@@ -337,6 +337,7 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
     std::exit(1);
   }
   Profile = ProfileForTerminal(term, LocaleIsUtf8());
+  Decoder.codesOfBytes = TheLocaleCharacters().codeOfByte;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
   EscapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
   ResetTerminalView(View);
