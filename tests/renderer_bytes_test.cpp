@@ -8,6 +8,7 @@
 #include "console.h"
 #include "memory_console.h"
 #include "render/renderer.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "fuzz_corpus.h"
 #include "renderer_check.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {

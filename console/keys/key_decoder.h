@@ -3,10 +3,7 @@
 // 0 then their code).  Pure: no I/O and no clock; the caller does the short Esc wait.
 #include <cstdint>
 
-// How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
-// UTF-8, or as the locale's character set of one byte a character has them (Ascii: each
-// byte through the decoder's codesOfBytes, dropped where that has no code or is unset).
-enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
+#include "terminal_traits.h"
 
 // Where the decoder stands in the grammar of key sequences (key_decoder.cpp).
 enum class KeyStage : uint8_t {

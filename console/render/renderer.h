@@ -6,7 +6,7 @@
 
 #include "render/render_pen.h"
 #include "screen_copy.h"
-#include "terminal/terminal_profile.h"
+#include "terminal_traits.h"
 
 // The bytes of one write to the terminal.  Append never loses a byte unseen: when the
 // buffer is full it is handed to `drain` (which sends it and empties it); a buffer
