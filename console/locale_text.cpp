@@ -92,7 +92,10 @@ bool LocaleIsUtf8() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
   const char* codeset = nl_langinfo(CODESET);
   const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-  if (!utf8) ReadLocaleCharacters();
+  // ASCII has nothing beyond itself to read, whatever a C library makes of the other bytes.
+  const bool ascii = codeset == nullptr || strcasecmp(codeset, "ANSI_X3.4-1968") == 0 ||
+                     strcasecmp(codeset, "ASCII") == 0 || strcasecmp(codeset, "US-ASCII") == 0;
+  if (!utf8 && !ascii) ReadLocaleCharacters();
   std::setlocale(LC_CTYPE, "C");  // the rest of the program works on bytes, whatever the locale
   return utf8;
 }
