@@ -13,6 +13,7 @@
 #include "field_editor.h"
 #include "heap_counter.h"
 #include "render/renderer.h"
+#include "terminal/terminal_profile.h"
 #include "wire_figures.h"
 
 namespace {

@@ -30,6 +30,9 @@ _comp_varnholt_configure()
             return
             ;;
         --set)
+            # After FIELD= comes the value, free text: nothing to offer. (bash's own word
+            # ends at the =, so a field offered there would be written twice.)
+            [[ $cur == *=* ]] && return
             COMPREPLY=($(compgen -W 'sysop= bbs= dorinfo=' -- "$cur"))
             compopt -o nospace
             return

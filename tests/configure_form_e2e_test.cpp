@@ -113,6 +113,7 @@ struct EndCase {
   const char* name;
   const char* term;
   const char* answer;
+  const char* cursor;  // the kind's own cursor shape put back (the terminal does not answer)
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
@@ -139,14 +140,14 @@ TEST_P(TheEnd, LeavesTheTerminalInItsOwnColours) {
   // The colours reset, the clear; then the terminal restored (a CAN first, which ends any
   // sequence a signal might have cut short).
   EXPECT_EQ(PrintableBytes(session.TerminalOutput().substr(before)),
-            PrintableBytes("\x1b[m\x1b[H\x1b[2J\x18\x1b[m\x1b[?25h\x1b[0 q"));
+            PrintableBytes("\x1b[m\x1b[H\x1b[2J\x18\x1b[m\x1b[?25h" + std::string(GetParam().cursor)));
 }
 
 const EndCase EndCases[] = {
-    {"YesOnXterm", "xterm-256color", "y"},
-    {"NoOnXterm", "xterm-256color", "n"},
-    {"YesOnScreen", "screen", "y"},
-    {"NoOnScreen", "screen", "n"},
+    {"YesOnXterm", "xterm-256color", "y", "\x1b[2 q"},
+    {"NoOnXterm", "xterm-256color", "n", "\x1b[2 q"},
+    {"YesOnScreen", "screen", "y", "\x1b[0 q"},
+    {"NoOnScreen", "screen", "n", "\x1b[0 q"},
 };
 INSTANTIATE_TEST_SUITE_P(Configure, TheEnd, testing::ValuesIn(EndCases),
                          [](const testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });

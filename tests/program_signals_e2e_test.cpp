@@ -20,6 +20,16 @@ namespace {
 const std::string Configure = CONFIGURE_BINARY;
 const std::string Upgrade = UPGRADE_BINARY;
 
+// A way out the program did not choose gives the screen back: every cell blank in the
+// terminal's own colours, the cursor shown at the top left, where the shell's "Terminated"
+// and its prompt then go.
+void ExpectScreenGivenBack(PtySession& session) {
+  EXPECT_EQ(ClearedScreenDiffers(session.Screen(), DefaultColour, DefaultColour), "");
+  EXPECT_TRUE(session.Screen().CursorVisible());
+  EXPECT_EQ(session.Screen().CursorColumn(), 1);
+  EXPECT_EQ(session.Screen().CursorRow(), 1);
+}
+
 struct SignalCase {
   const char* name;
   bool upgrade;
@@ -54,7 +64,7 @@ TEST_P(SignalSent, EndsAsItShouldWritingNothing) {
     EXPECT_TRUE(end.ended && !end.exited && end.signal == c.signal) << DescribeEnd(end);
   }
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
-  EXPECT_TRUE(session.Screen().CursorVisible());
+  ExpectScreenGivenBack(session);
   EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
   EXPECT_EQ(session.StandardOutput(), "");
 }
@@ -64,8 +74,33 @@ const SignalCase SignalCases[] = {
     {"ConfigureSigtermInTheForm", false, "\x1b[B", 7, "Old BBS", SIGTERM, -1},
     {"ConfigureSighupInTheEditor", false, "\rabc", 6, "Old Sysopabc", SIGHUP, -1},
     {"ConfigureSigtermAtTheQuestion", false, "\rabc\r\x1b", 23, Question, SIGTERM, -1},
+    {"ConfigureSigquitInTheForm", false, "", 6, "Old Sysop", SIGQUIT, -1},
+    {"ConfigureSigusr1InTheForm", false, "", 6, "Old Sysop", SIGUSR1, -1},
     {"UpgradeSigtermAtTheQuestion", true, "", 3, "Continue? (Y/N)", SIGTERM, -1},
+    {"UpgradeSighupAtTheQuestion", true, "", 3, "Continue? (Y/N)", SIGHUP, -1},
 };
+
+// SIGTSTP from another program: stopped with the screen given back and the mode as found;
+// SIGCONT draws the whole form again, raw, and the program goes on.
+TEST(SignalSentToConfigure, StopGivesTheScreenBackAndContinueDrawsItAgain) {
+  ScratchDirectory directory;
+  PtySession session;
+  WriteBytes("tarnwick.cfg", OldFile);
+  const std::array<std::string, 3> values = {"Old Sysop", "Old BBS", "C:\\OLD\\DORINFO1.DEF"};
+  ASSERT_TRUE(StartConfigure(session, ProgramIn(Configure, directory.path), values));
+  session.Signal(SIGTSTP);
+  ASSERT_EQ(session.WaitForStop(), SIGSTOP) << "not stopped";
+  EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  ExpectScreenGivenBack(session);
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(session.Screen(), values, 1); }));
+  session.Send("\x1b[B");
+  ASSERT_TRUE(Shows(session, [&] { return FormDiffers(session.Screen(), values, 2); }));
+  session.Signal(SIGTERM);
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.ended && !end.exited && end.signal == SIGTERM) << DescribeEnd(end);
+  ExpectScreenGivenBack(session);
+}
 INSTANTIATE_TEST_SUITE_P(Programs, SignalSent, testing::ValuesIn(SignalCases),
                          [](const testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
 

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "memory_console.h"
 #include "render/renderer.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {
@@ -57,11 +58,16 @@ TEST_P(CursorShapes, ShownHiddenAndShaped) {
   EXPECT_EQ(Frame(), "");  // sent once
 }
 
+// xterm is asked for its own cursor style (DECRQSS) just before the first shape is set,
+// so that the shape it had can be put back at the end; the kinds that do not answer are
+// not asked.
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes,
-                         testing::Values(ShapeCase{"xterm", 12, 13, "\x1b[3 q\x1b[?25h"},  // blinking underline
-                                         ShapeCase{"xterm", 6, 7, "\x1b[3 q\x1b[?25h"},
-                                         ShapeCase{"xterm", 5, 7, "\x1b[1 q\x1b[?25h"},  // blinking block
-                                         ShapeCase{"xterm", 0, 7, "\x1b[1 q\x1b[?25h"},
+                         testing::Values(ShapeCase{"xterm", 12, 13, "\x1bP$q q\x1b\\\x1b[3 q\x1b[?25h"},  // blinking underline
+                                         ShapeCase{"xterm", 6, 7, "\x1bP$q q\x1b\\\x1b[3 q\x1b[?25h"},
+                                         ShapeCase{"xterm", 5, 7, "\x1bP$q q\x1b\\\x1b[1 q\x1b[?25h"},  // blinking block
+                                         ShapeCase{"xterm", 0, 7, "\x1bP$q q\x1b\\\x1b[1 q\x1b[?25h"},
+                                         ShapeCase{"tmux-256color", 12, 13, "\x1b[3 q\x1b[?25h"},
+                                         ShapeCase{"rxvt-unicode", 0, 7, "\x1b[1 q\x1b[?25h"},
                                          ShapeCase{"xterm", 255, 12, "\x1b[?25l"},
                                          ShapeCase{"xterm", 32, 0, "\x1b[?25l"},
                                          ShapeCase{"linux", 12, 13, "\x1b[?25h"},  // no DECSCUSR there
@@ -104,22 +110,36 @@ struct RestoreCase {
   const char* term;
   bool utf8;
   const char* bytes;
+  const char* kindsCursor;  // the kind's own cursor reset, where it has one
 };
 
 class Restores : public testing::TestWithParam<RestoreCase> {};
 
 TEST_P(Restores, ColoursCharacterSetCursorAndBell) {
+  const TerminalProfile profile = ProfileForTerminal(GetParam().term, GetParam().utf8);
   OutputBuffer out;
-  RenderRestore(ProfileForTerminal(GetParam().term, GetParam().utf8), out);
+  RenderRestore(profile, out);
   EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().bytes);
+  out.length = 0;
+  RenderCursorShapeBack(profile, profile.cursorReset, out);
+  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().kindsCursor);
+  out.length = 0;
+  RenderCursorShapeBack(profile, 4, out);  // the shape the terminal answered it had
+  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), profile.linuxConsole ? "" : "\x1b[4 q");
 }
 
+// xterm, rxvt and tmux take 0 as a blinking block: their own reset is the steady block, as
+// their terminfo gives it (Se); 0 elsewhere, which those terminals take as their default.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Restores,
-    testing::Values(RestoreCase{"xterm-256color", true, "\x1b[m\x1b[?25h\x1b[0 q"},
-                    RestoreCase{"xterm", false, "\x1b[m\x1b(B\x1b[?25h\x1b[0 q"},  // line drawing was in use
-                    RestoreCase{"linux", false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]"},
-                    RestoreCase{"ansi", false, "\x1b[m\x1b[?7h\x1b[?25h\x1b[0 q"}));  // wrap back on
+    testing::Values(RestoreCase{"xterm-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
+                    RestoreCase{"xterm", false, "\x1b[m\x1b(B\x1b[?25h", "\x1b[2 q"},  // line drawing was in use
+                    RestoreCase{"rxvt-unicode-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
+                    RestoreCase{"tmux-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
+                    RestoreCase{"vte-256color", true, "\x1b[m\x1b[?25h", "\x1b[0 q"},
+                    RestoreCase{"screen", true, "\x1b[m\x1b[?25h", "\x1b[0 q"},
+                    RestoreCase{"linux", false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]", ""},
+                    RestoreCase{"ansi", false, "\x1b[m\x1b[?7h\x1b[?25h", "\x1b[0 q"}));  // wrap back on
 
 TEST_F(RendererBytes, ClearIsTheTerminalsOwnInTheBackgroundWhereItErasesSo) {
   Use("xterm-256color");

@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "renderer_check.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {

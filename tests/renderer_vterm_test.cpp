@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console.h"
+#include "terminal/terminal_profile.h"
 #include "vterm_device.h"
 
 namespace {

@@ -62,6 +62,11 @@ TEST_P(EveryWayOut, LeavesTheModeAsFound) {
     EXPECT_TRUE(!end.exited && end.signal == way.endSignal) << DescribeEnd(end);
   }
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "");
+  if (way.status < 0) {  // a signal or a crash: the screen given back cleared, the cursor at the top left
+    EXPECT_EQ(ClearedScreenDiffers(session.Screen(), DefaultColour, DefaultColour), "");
+    EXPECT_EQ(session.Screen().CursorColumn(), 1);
+    EXPECT_EQ(session.Screen().CursorRow(), 1);
+  }
   ExpectTerminalsOwnColoursAndCursor(session);
 }
 
@@ -148,6 +153,7 @@ TEST(TerminalRestore, StopAndContinue) {
   ASSERT_NE(session.WaitForStop(), 0) << "the program did not stop";
   EXPECT_EQ(ModeDifferences(session.ModeBefore(), session.ModeNow()), "") << "stopped in the mode as found";
   EXPECT_TRUE(session.Screen().CursorVisible()) << "the shell's cursor while stopped";
+  EXPECT_EQ(ClearedScreenDiffers(session.Screen(), DefaultColour, DefaultColour), "") << "the screen given back";
   // Another program draws meanwhile; on return the screen is drawn whole again.
   session.ShowOnScreen("\x1b[0m\x1b[2J");
   session.Signal(SIGCONT);

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Upgrade, UpgradeAnswers, testing::ValuesIn(AnswerCases)
 // On a terminal that does not erase in colour, the end after each answer: the closing
 // message in the terminal's own colours (a line feed and a CR around it), then the
 // terminal restored (a CAN first, which
-// ends any sequence a signal might have cut short), and nothing else.
+// ends any sequence a signal might have cut short), and nothing else: no cursor shape,
+// which upgrade never changes.
 TEST_F(UpgradeRun, TheEndOnScreenIsTheClosingLineAndTheRestore) {
   const struct {
     const char* answer;
@@ -146,7 +147,7 @@ TEST_F(UpgradeRun, TheEndOnScreenIsTheClosingLineAndTheRestore) {
     EXPECT_EQ(EndingDiffers(run, 0), "") << a.answer;
     EXPECT_EQ(UpgradeScreenDiffers(run.Screen(), Question, a.closing), "") << a.answer;
     EXPECT_EQ(PrintableBytes(run.TerminalOutput().substr(before)),
-              PrintableBytes("\n\r" + std::string(a.closing) + "\n\r\x18\x1b[m\x1b[?25h\x1b[0 q"))
+              PrintableBytes("\n\r" + std::string(a.closing) + "\n\r\x18\x1b[m\x1b[?25h"))
         << a.answer;
   }
 }

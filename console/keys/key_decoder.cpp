@@ -15,6 +15,9 @@
 //                   Ss3 after the O
 //   Esc [ [ f       the Linux console's F1 to F5
 //                   LinuxKey after the second [
+//   Esc P ... Esc \ the terminal's answer to the request for its cursor style, only while
+//                   it is awaited (else Esc P is Alt+P): Report after the P, ReportEnd
+//                   after the closing Esc; an answer not about the cursor is dropped
 // A byte that cannot continue a sequence ends it as the wait running out would: its
 // bytes mean what they mean alone, then the byte is taken as usual.  So Esc [ cut short
 // is Esc then [ (Alt with [ has no code here), Esc O is Alt+O, and Esc [ 1 ; is Esc, [,
@@ -101,7 +104,9 @@ void TakeByte(KeyDecoder& decoder, uint8_t byte) {
       if (byte != 255) Push(decoder, byte);
       return;
     case InputCharset::Utf8: StartUtf8(decoder, byte); return;
-    case InputCharset::Ascii: return;
+    case InputCharset::Ascii:
+      if (decoder.codesOfBytes != nullptr && decoder.codesOfBytes[byte] >= 128) Push(decoder, decoder.codesOfBytes[byte]);
+      return;
   }
 }
 
@@ -239,11 +244,38 @@ void TakeCsiByte(KeyDecoder& decoder, uint8_t byte) {
   }
 }
 
+// The answer's text between Esc P and Esc \: `1 $ r`, the style, ` q` (old xterms said 0
+// for a valid answer, so the first digit is not judged; an answer without a style is none).
+void FinishReport(KeyDecoder& decoder) {
+  const uint8_t* text = decoder.sequence + 2;
+  const int length = decoder.sequenceLength - 3;  // without Esc P and the closing Esc
+  const bool framed = !decoder.sequenceTooLong && length == 6 && (text[0] == '0' || text[0] == '1') &&
+                      text[1] == '$' && text[2] == 'r' && text[4] == ' ' && text[5] == 'q';
+  if (framed && text[3] >= '0' && text[3] <= '6') {
+    decoder.cursorStyle = static_cast<int8_t>(text[3] - '0');
+    decoder.awaitingCursorStyle = false;
+  }
+  ClearSequence(decoder);
+}
+
+void TakeReportByte(KeyDecoder& decoder, uint8_t byte) {
+  if (byte == Escape) {
+    Append(decoder, byte);
+    decoder.stage = KeyStage::ReportEnd;
+  } else if (byte >= 0x20 && byte <= 0x7E) {
+    Append(decoder, byte);
+  } else {
+    CutBefore(decoder, byte);
+  }
+}
+
 }  // namespace
 
 void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset) {
+  const uint8_t* codesOfBytes = decoder.codesOfBytes;  // the locale's, kept
   decoder = KeyDecoder{};
   decoder.charset = charset;
+  decoder.codesOfBytes = codesOfBytes;
 }
 
 void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
@@ -255,6 +287,9 @@ void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
       if (byte == '[' || byte == 'O') {
         Append(decoder, byte);
         decoder.stage = byte == '[' ? KeyStage::CsiStart : KeyStage::Ss3;
+      } else if (byte == 'P' && decoder.awaitingCursorStyle) {
+        Append(decoder, byte);
+        decoder.stage = KeyStage::Report;
       } else if (byte == Escape) {
         CutBefore(decoder, byte);  // the first Esc alone
       } else {
@@ -286,6 +321,18 @@ void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
         CutBefore(decoder, byte);
       }
       return;
+    case KeyStage::Report:
+      TakeReportByte(decoder, byte);
+      return;
+    case KeyStage::ReportEnd:
+      if (byte == '\\') {
+        FinishReport(decoder);
+      } else {  // no answer after all: dropped, and the Esc begins anew
+        ClearSequence(decoder);
+        TakeByte(decoder, Escape);
+        FeedKeyByte(decoder, byte);
+      }
+      return;
   }
 }
 
@@ -298,6 +345,13 @@ void KeyDecoderTimeout(KeyDecoder& decoder) {
 }
 
 int KeyDecoderCodes(const KeyDecoder& decoder) { return decoder.queueCount; }
+
+bool TakeCursorStyleAnswer(KeyDecoder& decoder, int& style) {
+  if (decoder.cursorStyle < 0) return false;
+  style = decoder.cursorStyle;
+  decoder.cursorStyle = -1;
+  return true;
+}
 
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code) {
   if (decoder.queueCount == 0) return false;

@@ -3,9 +3,7 @@
 // 0 then their code).  Pure: no I/O and no clock; the caller does the short Esc wait.
 #include <cstdint>
 
-// How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
-// UTF-8, or dropped (a 7-bit terminal).
-enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
+#include "terminal_traits.h"
 
 // Where the decoder stands in the grammar of key sequences (key_decoder.cpp).
 enum class KeyStage : uint8_t {
@@ -15,6 +13,8 @@ enum class KeyStage : uint8_t {
   Csi,       // Esc [ and parameter bytes
   Ss3,       // Esc O and parameter bytes
   LinuxKey,  // Esc [ [
+  Report,    // Esc P and the bytes of a terminal's answer (a DCS string)
+  ReportEnd, // the Esc of the answer's end (Esc \\)
 };
 
 struct KeyDecoder {
@@ -29,6 +29,13 @@ struct KeyDecoder {
   uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
   uint16_t queueHead = 0;
   uint16_t queueCount = 0;
+  // While the terminal's answer to the request for its cursor style is awaited, Esc P
+  // begins that answer (a DCS string) instead of Alt+P; once it came, its DECSCUSR number.
+  bool awaitingCursorStyle = false;
+  int8_t cursorStyle = -1;
+  // With InputCharset::Ascii, the code page 437 code of each byte in the locale's
+  // character set (0: none); null: every byte from 128 up is dropped.  A reset keeps it.
+  const uint8_t* codesOfBytes = nullptr;
 };
 
 // Room in the queue for any one byte's codes, however a cut sequence falls apart.
@@ -51,3 +58,5 @@ void KeyDecoderTimeout(KeyDecoder& decoder);
 int KeyDecoderCodes(const KeyDecoder& decoder);
 // Takes the oldest decoded code; false when there is none.
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);
+// The terminal's cursor style (a DECSCUSR number, 0 to 6), once, when its answer came.
+bool TakeCursorStyleAnswer(KeyDecoder& decoder, int& style);

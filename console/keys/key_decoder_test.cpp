@@ -414,3 +414,54 @@ TEST(KeyDecoder, EveryCodePage437Character) {
 }
 
 }  // namespace
+
+namespace {
+
+// The terminal's answer to the request for its cursor style, among typed keys: while it is
+// awaited it is taken whole and gives no key; Esc P is Alt+P otherwise, and a string that is
+// no such answer is dropped or means its bytes.
+struct AnswerCase {
+  const char* name;
+  bool awaited;
+  std::vector<std::string> runs;  // the wait runs out after each
+  std::vector<int> codes;
+  int style;  // the style taken, or -1: none
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class CursorStyleAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(CursorStyleAnswer, IsTakenApartFromTheKeys) {
+  const AnswerCase& c = GetParam();
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  decoder.awaitingCursorStyle = c.awaited;
+  std::vector<int> codes;
+  for (const int step : Steps(KeyCase{c.name, c.runs, {}})) {
+    Take(decoder, step);
+    Drain(decoder, codes);
+  }
+  EXPECT_EQ(codes, c.codes);
+  int style = -1;
+  EXPECT_EQ(TakeCursorStyleAnswer(decoder, style), c.style >= 0);
+  EXPECT_EQ(style, c.style);
+  EXPECT_FALSE(TakeCursorStyleAnswer(decoder, style)) << "taken once";
+  EXPECT_EQ(decoder.awaitingCursorStyle, c.awaited && c.style < 0);
+}
+
+const AnswerCase AnswerCases[] = {
+    {"Answer", true, {ESC "P1$r4 q" ESC "\\"}, {}, 4},
+    {"AnswerAmongKeys", true, {"a" ESC "P1$r2 q" ESC "\\b"}, {'a', 'b'}, 2},
+    {"OldXtermsValidFlag", true, {ESC "P0$r6 q" ESC "\\"}, {}, 6},
+    {"InvalidRequestAnswer", true, {ESC "P0$r" ESC "\\x"}, {'x'}, -1},
+    {"OtherSetting", true, {ESC "P1$r0m" ESC "\\"}, {}, -1},
+    {"AltPWhileAwaited", true, {ESC "P"}, X(25), -1},
+    {"AltPThenKeysWhileAwaited", true, {ESC "Px"}, {0, 25, 'x'}, -1},
+    {"AnswerCutByEsc", true, {ESC "P1$r" ESC "[A"}, X(72), -1},
+    {"NotAwaited", false, {ESC "P1$r4 q" ESC "\\"}, {0, 25, '1', '$', 'r', '4', ' ', 'q', 27, '\\'}, -1},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, CursorStyleAnswer, testing::ValuesIn(AnswerCases),
+                         [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+}  // namespace

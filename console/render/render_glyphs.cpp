@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "cp437.h"
+#include "locale_text.h"
 
 namespace {
 
@@ -40,9 +41,24 @@ void SetBytes(Glyph& g, uint32_t codePoint) {
   }
 }
 
+// A code outside ASCII that the locale's character set has goes as that set has it.
+bool FromLocale(Glyph& g, uint8_t code) {
+  const LocaleCharacters& locale = TheLocaleCharacters();
+  const int length = locale.length[code];
+  if (length == 0) return false;
+  for (int i = 0; i < length; ++i) g.bytes[i] = locale.bytes[code][i];
+  g.length = static_cast<uint8_t>(length);
+  g.needsAsciiSet = g.bytes[0] >= 95 && g.bytes[0] <= 126;
+  return true;
+}
+
 Glyph MakeGlyph(uint8_t code, OutputCharset charset) {
   Glyph g{};
   const bool ascii = code >= 32 && code <= 126;
+  if ((charset == OutputCharset::LineDrawing || charset == OutputCharset::Ascii) && !ascii && FromLocale(g, code)) {
+    g.blank = g.length == 1 && g.bytes[0] == 32;
+    return g;
+  }
   switch (charset) {
     case OutputCharset::Utf8:
       SetBytes(g, code == 0 || code == 255 ? 32 : Cp437ToUnicode[code]);
@@ -75,9 +91,12 @@ uint32_t SentForm(const Glyph& g) {
 
 struct GlyphTable {
   Glyph glyphs[4][256];
+  uint32_t localeReads = 0;  // the reading of the locale's characters the table was made from
   // Built at the first draw, at start-up: the lowest code of each sent form is found through a
   // small hash table of the forms seen so far, not by comparing with every earlier code.
-  GlyphTable() {
+  GlyphTable() { Make(); }
+  void Make() {
+    localeReads = TheLocaleCharacters().reads;
     for (int set = 0; set < 4; ++set) {
       // Twice the codes, so probes stay short. The multiplicative hash keeps the top bits of
       // its 32-bit product, as many as index Slots, so the two cannot drift apart.
@@ -106,6 +125,7 @@ struct GlyphTable {
 }  // namespace
 
 const Glyph& GlyphOf(uint8_t code, OutputCharset charset) {
-  static const GlyphTable table;
+  static GlyphTable table;
+  if (table.localeReads != TheLocaleCharacters().reads) table.Make();  // the locale was read since
   return table.glyphs[static_cast<int>(charset)][code];
 }

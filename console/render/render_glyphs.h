@@ -2,7 +2,7 @@
 // How each code page 437 code is sent in each output character set.
 #include <cstdint>
 
-#include "terminal/terminal_profile.h"
+#include "terminal_traits.h"
 
 struct Glyph {
   uint8_t bytes[3];

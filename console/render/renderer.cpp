@@ -41,6 +41,11 @@ void ShowCursorShape(Painter& p) {
   const ScreenCopy& s = p.screen;
   TerminalView& v = p.view;
   if (!p.profile.linuxConsole) {
+    // Asked before the first shape is set, so that the answer is the user's own shape.
+    if (p.profile.answersCursorStyle && !v.cursorStyleAsked) {
+      EmitText(p, "\x1bP$q q\x1b\\");
+      v.cursorStyleAsked = true;
+    }
     const int8_t shape = s.cursorStart >= 6 ? 3 : 1;  // blinking underline, blinking block
     if (v.cursorShape != shape) {
       EmitText(p, shape == 3 ? "\x1b[3 q" : "\x1b[1 q");
@@ -165,8 +170,16 @@ void RenderRestore(const TerminalProfile& profile, OutputBuffer& out) {
   if (profile.charset == OutputCharset::LineDrawing) AppendText(out, "\x1b(B");
   if (profile.charset == OutputCharset::Cp437) AppendText(out, "\x1b[?7h");
   AppendText(out, "\x1b[?25h");
-  if (profile.linuxConsole)
-    AppendText(out, "\x1b[10]\x1b[11]");
-  else
-    AppendText(out, "\x1b[0 q");
+  if (profile.linuxConsole) AppendText(out, "\x1b[10]\x1b[11]");
+}
+
+void RenderGiveBackScreen(OutputBuffer& out) { AppendText(out, "\x1b[H\x1b[2J"); }
+
+void RenderCursorShapeBack(const TerminalProfile& profile, int shape, OutputBuffer& out) {
+  if (profile.linuxConsole || shape < 0 || shape > 6) return;
+  ByteRun run;
+  run.Add("\x1b[");
+  run.AddNumber(shape);
+  run.Add(" q");
+  Append(out, run.bytes, run.length);
 }

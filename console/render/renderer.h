@@ -6,7 +6,7 @@
 
 #include "render/render_pen.h"
 #include "screen_copy.h"
-#include "terminal/terminal_profile.h"
+#include "terminal_traits.h"
 
 // The bytes of one write to the terminal.  Append never loses a byte unseen: when the
 // buffer is full it is handed to `drain` (which sends it and empties it); a buffer
@@ -39,6 +39,7 @@ struct TerminalView {
   Pen pen;
   int8_t cursorVisible = -1;              // -1 unknown, 0 hidden, 1 shown
   int8_t cursorShape = -1;                // -1 unknown, else the DECSCUSR number sent
+  bool cursorStyleAsked = false;          // the terminal was asked for its own cursor style
   bool charsetKnown = false;              // G0 is known to be `lineDrawingOn`
   bool lineDrawingOn = false;             // DEC Special Graphics selected in G0
   bool autowrapOff = false;               // DECAWM reset (code page 437 terminals)
@@ -56,5 +57,13 @@ void RenderLastFrame(const ScreenCopy& screen, TerminalView& view, const Termina
 // Appends the bell for a tone of that pitch (0: the plain bell of code 7).
 void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out);
 // Appends what restores the terminal's own state: colours reset, line drawing off,
-// the cursor shown in its default shape, the bell's defaults on the Linux console.
+// the cursor shown, the bell's defaults on the Linux console.  The cursor's shape is
+// put back apart, and only where the program changed it.
 void RenderRestore(const TerminalProfile& profile, OutputBuffer& out);
+// Appends what follows the restore on a way out the program did not choose: the screen
+// cleared in the terminal's own colours, the cursor at the top left, so that the shell's
+// prompt never lands in the middle of a screen whose program has gone.
+void RenderGiveBackScreen(OutputBuffer& out);
+// Appends the cursor shape (a DECSCUSR number) the terminal had: the one it answered to
+// the request for its style, or else profile.cursorReset; nothing on the Linux console.
+void RenderCursorShapeBack(const TerminalProfile& profile, int shape, OutputBuffer& out);

@@ -41,6 +41,7 @@ int CookedBytesLeft = 0;        // bytes still to read that were typed before th
 bool ToneSinceKey = false;      // a tone was sounded since the last key was taken
 bool ExtendedPending = false;   // the last code taken was a 0: its extended code is queued
 long long LastBell = -1;        // when the last bell went out (microseconds), -1: never
+bool CursorStyleAnswered = false;  // the terminal told its own cursor style
 
 // A bell is rung at most this often: one per refused key as the refusal beep is
 // typed, never more, however fast keys come (a paste into a full field).
@@ -55,11 +56,11 @@ constexpr long long BellSpacingMicroseconds = 65000;
   _exit(129);
 }
 
-// SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored, and the
-// process ends by the same signal so that its parent sees it.
+// SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored with the screen
+// given back cleared, and the process ends by the same signal so that its parent sees it.
 [[noreturn]] void EndRestoredBySignal(int sig) {
   Ended = true;
-  RestoreTerminal();
+  RestoreTerminalGivingScreenBack();
   EndBySignal(sig);
 }
 
@@ -98,7 +99,7 @@ void ServiceSignals() {
   bool resumed = TakeSignal(SIGCONT);  // stopped from outside, left raw: others may have drawn
   bool stopped = false;
   if (TakeSignal(SIGTSTP)) {
-    RestoreTerminal();
+    RestoreTerminalGivingScreenBack();
     StopProcess();
     DrainSignalPipe();
     TakeSignal(SIGCONT);
@@ -110,12 +111,20 @@ void ServiceSignals() {
   if (resumed || resized) CheckSize();
 }
 
+// What a frame about to go out sets up for the way out: a shape the program set is put
+// back at the end, and once the terminal was asked for its own, its answer is looked for.
+void NoteFrame() {
+  if (View.cursorShape >= 0) NoteCursorShapeChanged();
+  if (View.cursorStyleAsked && !CursorStyleAnswered) Decoder.awaitingCursorStyle = true;
+}
+
 // Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
 void SendFrame(const ScreenCopy& screen, int hertz) {
   if (TooSmall) return;
   Output.length = 0;
   RenderFrame(screen, View, Profile, Output);
   if (hertz >= 0) RenderTone(hertz, Profile, Output);
+  NoteFrame();
   Send(Output);
 }
 
@@ -131,6 +140,7 @@ void SendLastFrame(const ScreenCopy& screen) {
   if (TooSmall) return;
   Output.length = 0;
   RenderLastFrame(screen, View, Profile, Output);
+  NoteFrame();
   Send(Output);
 }
 
@@ -143,6 +153,11 @@ bool FeedUnread() {
   const bool any = UnreadStart < UnreadEnd;
   while (UnreadStart < UnreadEnd && KeyDecoderRoom(Decoder) >= KeyDecoderRoomPerByte)
     FeedKeyByte(Decoder, Unread[UnreadStart++]);
+  int style;
+  if (TakeCursorStyleAnswer(Decoder, style)) {
+    CursorStyleAnswered = true;
+    NoteCursorStyleAnswer(style);
+  }
   return any;
 }
 
@@ -230,6 +245,7 @@ void DiscardTypeAhead() {
   CookedBytesLeft = 0;
   ExtendedPending = false;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+  NoteFrame();  // an answer still to come is still looked for
 }
 
 void SetBreakChecking(bool on) {
@@ -310,6 +326,7 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
     std::exit(1);
   }
   Profile = ProfileForTerminal(term, LocaleIsUtf8());
+  Decoder.codesOfBytes = TheLocaleCharacters().codeOfByte;
   ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
   EscapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
   ResetTerminalView(View);

@@ -68,7 +68,7 @@ void Unblock(int sig) {
 }
 
 void OnCrash(int sig) {
-  RestoreTerminal();
+  RestoreTerminalGivingScreenBack();
   // Back to the default action: returning re-runs the faulting instruction, and a
   // raised signal (abort) is delivered again as soon as the handler returns.
   SetAction(sig, SIG_DFL, 0);

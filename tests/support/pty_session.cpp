@@ -98,6 +98,8 @@ bool PtySession::Start(const PtyOptions& options) {
   modeBefore_ = child.modeBefore;
   const bool sized = options.rows > 0 && options.columns > 0;
   screen_ = std::make_unique<VtermScreen>(sized ? options.rows : 25, sized ? options.columns : 80);
+  screen_->Feed(options.shownBefore);
+  answers_ = options.answersRequests;
   return true;
 }
 
@@ -127,6 +129,9 @@ bool PtySession::Pump(int milliseconds) {
     int fd = master_;
     const bool open = ReadAvailable(fd, terminalOutput_);
     screen_->Feed(std::string_view(terminalOutput_).substr(before));
+    const std::string answers = screen_->TakeAnswers();
+    if (open && answers_ && !answers.empty())
+      [[maybe_unused]] const ssize_t n = write(master_, answers.data(), answers.size());
     if (!open) master_ = -1;
   }
   if (ready[1].revents != 0 && stdoutPipe_ >= 0) ReadAvailable(stdoutPipe_, stdout_);

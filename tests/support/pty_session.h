@@ -44,6 +44,11 @@ struct PtyOptions {
   std::function<void()> beforeExec;
   // Bytes in the terminal's input before the program starts, as if typed ahead.
   std::string typedAhead;
+  // The terminal answers requests (DECRQSS for its cursor style...) as libvterm does;
+  // false: it takes them and answers nothing, as many terminals do.
+  bool answersRequests = false;
+  // Bytes the terminal took before the program started (the user's own cursor shape...).
+  std::string shownBefore;
 };
 
 // How the program ended.
@@ -128,6 +133,7 @@ class PtySession {
   ProgramEnd end_;
   int stopSignal_ = 0;
   bool reading_ = true;
+  bool answers_ = false;
 };
 
 // The fields of two terminal modes that a program may change; empty when they agree,

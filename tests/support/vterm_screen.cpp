@@ -32,6 +32,13 @@ void VtermScreen::Feed(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+std::string VtermScreen::TakeAnswers() {
+  std::string answers;
+  char buffer[256];
+  while (const size_t got = vterm_output_read(vt_, buffer, sizeof buffer)) answers.append(buffer, got);
+  return answers;
+}
+
 VTermScreenCell VtermScreen::CellAt(int column, int row) const {
   if (column < 1 || column > columns_ || row < 1 || row > rows_) throw std::out_of_range("cell outside the terminal");
   VTermScreenCell cell{};

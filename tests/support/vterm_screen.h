@@ -20,6 +20,9 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the terminal has answered to requests in the bytes fed (a cursor style asked for
+  // with DECRQSS...) since the last take.
+  std::string TakeAnswers();
 
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }

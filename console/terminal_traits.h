@@ -1,0 +1,26 @@
+#pragma once
+// What a terminal can do and how characters travel to it and from it: plain types that
+// the renderer, the key decoder and the terminal layer share (the terminal layer fills
+// them in from TERM and the locale).
+#include <cstdint>
+
+enum class OutputCharset : uint8_t {
+  Cp437,        // the terminal speaks code page 437 itself
+  Utf8,         // each code as its Unicode glyph
+  LineDrawing,  // ASCII, box characters through DEC Special Graphics
+  Ascii,        // ASCII, box characters as + - | (linux and screen outside UTF-8)
+};
+
+// How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
+// UTF-8, or as the locale's character set of one byte a character has them (Ascii: each
+// byte through the decoder's codesOfBytes, dropped where that has no code or is unset).
+enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
+
+struct TerminalProfile {
+  OutputCharset charset = OutputCharset::Utf8;
+  bool eraseInBackground = false;  // clears and erases show the colour set (bce)
+  bool eraseCharacters = false;    // ECH is honoured (CSI n X)
+  bool linuxConsole = false;       // no DECSCUSR; bell pitch and length sequences
+  bool answersCursorStyle = false; // answers DECRQSS for DECSCUSR with its cursor style
+  uint8_t cursorReset = 0;         // the DECSCUSR that gives the kind's own cursor back
+};

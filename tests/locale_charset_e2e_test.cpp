@@ -1,0 +1,181 @@
+// The characters of locales that are not UTF-8, through the C library's conversion: the
+// form, what is typed into it, --get and --set, in ISO-8859-1 and ISO-8859-15 locales made
+// with localedef for the test.  é (code page 437 0x82) is in both; ½ (0xAB) only in Latin-1;
+// ƒ (0x9F) in neither, so it shows as '?'.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "command_output.h"
+#include "program_screens.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+#include "vterm_device.h"
+
+namespace {
+
+const std::string Configure = CONFIGURE_BINARY;
+
+// The locales, made once into a folder of the test's own (LOCPATH), never the system's.
+class Locales {
+ public:
+  Locales() {
+    char pattern[] = "/tmp/varnholt-locales-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      why_ = "no folder for the locales";
+      return;
+    }
+    path_ = pattern;
+    if (CommandOutput("command -v localedef") == "") {
+      why_ = "localedef is missing (Debian: libc-bin)";
+      return;
+    }
+    for (const char* charmap : {"ISO-8859-1", "ISO-8859-15"}) {
+      const std::string command = "localedef -i en_US -f " + std::string(charmap) + " " + path_ + "/en_US." +
+                                  charmap + " >/dev/null 2>&1; echo $?";
+      if (CommandOutput(command) != "0\n") {
+        why_ = std::string("localedef cannot make en_US.") + charmap +
+               " (Debian: locales, for the locale sources and charmaps)";
+        return;
+      }
+    }
+  }
+  ~Locales() {
+    if (!path_.empty()) CommandOutput("rm -rf '" + path_ + "'");
+  }
+  const std::string& Path() const { return path_; }
+  const std::string& WhyNot() const { return why_; }
+
+ private:
+  std::string path_, why_;
+};
+
+const Locales& TheLocales() {
+  static const Locales locales;
+  return locales;
+}
+
+#define SKIP_WITHOUT_LOCALES() \
+  if (!TheLocales().WhyNot().empty()) GTEST_SKIP() << TheLocales().WhyNot()
+
+// The sysop's name in code page 437: é, ½ and ƒ.
+const std::string StoredName = "Jos\x82 \xAB \x9F";
+const std::string File = StoredName + "\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n";
+
+struct LocaleCase {
+  const char* name;
+  const char* locale;
+  std::string shown;  // the sysop's name as the locale's bytes
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+const LocaleCase LocaleCases[] = {
+    {"Latin1", "en_US.ISO-8859-1", "Jos\xE9 \xBD ?"},
+    {"Latin9", "en_US.ISO-8859-15", "Jos\xE9 ? ?"},  // Latin-9 put œ where Latin-1 has ½
+};
+
+class InLocale : public testing::TestWithParam<LocaleCase> {
+ protected:
+  PtyOptions In(PtyOptions options) const {
+    options.environment.push_back({"LOCPATH", TheLocales().Path().c_str()});
+    options.environment.push_back({"LANG", GetParam().locale});
+    options.environment.push_back({"LC_ALL", GetParam().locale});
+    return options;
+  }
+  ScratchDirectory directory;
+};
+
+TEST_P(InLocale, GetShowsWhatTheCharacterSetHas) {
+  SKIP_WITHOUT_LOCALES();
+  WriteBytes("tarnwick.cfg", File);
+  PtyOptions options = In(ProgramIn(Configure, directory.path));
+  options.arguments = {"--get", "sysop"};
+  options.controllingTerminal = false;
+  PtySession session;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end) << session.StandardError();
+  EXPECT_EQ(PrintableBytes(session.StandardOutput()), PrintableBytes(GetParam().shown + "\n"));
+}
+
+// The form draws the name in the locale's bytes, and never a byte from 128 to 159; é typed
+// in the locale's byte is é in the file.
+TEST_P(InLocale, FormShowsAndTakesTheCharacterSetsCharacters) {
+  SKIP_WITHOUT_LOCALES();
+  WriteBytes("tarnwick.cfg", File);
+  PtyOptions options = In(ProgramIn(Configure, directory.path));
+  options.environment.push_back({"TERM", "xterm"});
+  PtySession session;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(session.WaitForText(25, "Esc. To Exit & Save")) << session.StandardError();
+  Settle(session);
+  const std::string& output = session.TerminalOutput();
+  EXPECT_NE(output.find(GetParam().shown), std::string::npos) << PrintableBytes(output);
+  for (const char byte : output)
+    ASSERT_FALSE(static_cast<unsigned char>(byte) >= 128 && static_cast<unsigned char>(byte) <= 159)
+        << "a C1 control sent: " << PrintableBytes(output);
+  const size_t before = output.size();
+  session.Send("\r\xE9\r");  // é typed, as the locale's terminal sends it
+  Settle(session);
+  EXPECT_NE(output.find('\xE9', before), std::string::npos) << "é drawn: " << PrintableBytes(output.substr(before));
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitForText(23, "Save & Exit"));
+  session.Send("y");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end);
+  EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg").substr(0, StoredName.size() + 1)),
+            PrintableBytes(StoredName + "\x82"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, InLocale, testing::ValuesIn(LocaleCases),
+                         [](const testing::TestParamInfo<LocaleCase>& c) { return std::string(c.param.name); });
+
+// --set takes what the locale's character set has of code page 437, and refuses the rest.
+struct SetCase {
+  const char* name;
+  const char* locale;
+  std::string given;   // in the locale's bytes
+  std::string stored;  // in code page 437; empty: refused with status 64
+};
+
+void PrintTo(const SetCase& c, std::ostream* out) { *out << c.name; }
+
+class SetInLocale : public testing::TestWithParam<SetCase> {};
+
+TEST_P(SetInLocale, StoresTheCodeOrRefuses) {
+  SKIP_WITHOUT_LOCALES();
+  const SetCase& c = GetParam();
+  ScratchDirectory directory;
+  WriteBytes("tarnwick.cfg", File);
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  options.arguments = {"--set", "sysop=" + c.given};
+  options.controllingTerminal = false;
+  options.environment = {{"LOCPATH", TheLocales().Path().c_str()}, {"LANG", c.locale}, {"LC_ALL", c.locale}};
+  PtySession session;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  const ProgramEnd end = session.WaitForEnd();
+  if (c.stored.empty()) {
+    EXPECT_TRUE(end.exited && end.status == 64) << DescribeEnd(end);
+    EXPECT_EQ(ReadBytes("tarnwick.cfg"), File) << "nothing written";
+  } else {
+    EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end) << session.StandardError();
+    EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg")),
+              PrintableBytes(c.stored + "\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n"));
+  }
+}
+
+const SetCase SetCases[] = {
+    {"Latin1Letters", "en_US.ISO-8859-1", "Jos\xE9 \xBD", "Jos\x82 \xAB"},
+    {"Latin1LacksNoneButCodePageDoes", "en_US.ISO-8859-1", "\xA4", ""},  // ¤ is not in code page 437
+    {"Latin1Control", "en_US.ISO-8859-1", "a\x85", ""},                 // a C1 control
+    {"Latin9Letters", "en_US.ISO-8859-15", "Jos\xE9", "Jos\x82"},
+    {"Latin9Euro", "en_US.ISO-8859-15", "\xA4", ""},        // € is not in code page 437
+    {"Latin9Oe", "en_US.ISO-8859-15", "\xBD", ""},          // œ neither
+};
+INSTANTIATE_TEST_SUITE_P(Configure, SetInLocale, testing::ValuesIn(SetCases),
+                         [](const testing::TestParamInfo<SetCase>& c) { return std::string(c.param.name); });
+
+}  // namespace
