@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -284,8 +285,9 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here to stand for a full disk";
   ScratchDirectory scratch;
   WriteBytes("tarnwick.cfg", Defaults);
-  const Finished run =
-      RunWithoutTerminal("/bin/sh", {"-c", "exec \"$0\" --get sysop >/dev/full", Configure}, scratch.path, "C.UTF-8");
+  std::vector<std::string> shell = {"-c", "exec \"$@\" --get sysop >/dev/full", "sh"};
+  for (const std::string& word : CommandFor(Configure)) shell.push_back(word);
+  const Finished run = RunWithoutTerminal("/bin/sh", shell, scratch.path, "C.UTF-8");
   ASSERT_TRUE(run.end.exited);
   EXPECT_EQ(run.end.status, 101);
   EXPECT_EQ(run.err, "configure: cannot write standard output: no space left on device (error 101)\n");

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emulator.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -142,7 +144,8 @@ bool PtySession::Start(const PtyOptions& options) {
   }
 
   std::vector<std::string> command = options.prefix;
-  command.push_back(options.program);
+  const std::vector<std::string> program = CommandFor(options.program);
+  command.insert(command.end(), program.begin(), program.end());
   command.insert(command.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environment = BuildEnvironment(options);
   std::vector<char*> argv = Pointers(command);
