@@ -18,13 +18,22 @@ namespace {
 
 constexpr long long ThreeGiB = 3LL << 30;
 
+// The size of a file and the blocks it takes, through the 64-bit calls whatever this build's
+// off_t: the test sees the file as it is even where the programs would not.
+bool SizeOf(const char* path, long long& size, long long& blocks) {
+  struct stat64 status {};
+  if (stat64(path, &status) != 0) return false;
+  size = status.st_size;
+  blocks = status.st_blocks;
+  return true;
+}
+
 // The file holding these bytes at its start and a hole up to 3 GiB; false when the file system
 // here cannot hold it without writing the whole of it.
-bool MakeSparse(const std::string& path, const std::string& start) {
+bool MakeSparse(const char* path, const std::string& start) {
   WriteBytes(path, start);
-  if (truncate(path.c_str(), ThreeGiB) != 0) return false;
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && status.st_size == ThreeGiB && status.st_blocks < 1024;
+  long long size = 0, blocks = 0;
+  return truncate64(path, ThreeGiB) == 0 && SizeOf(path, size, blocks) && size == ThreeGiB && blocks < 1024;
 }
 
 struct LargeFileCase {
@@ -73,13 +82,13 @@ TEST_P(LargeFile, IsTakenWhole) {
                                              << session.StandardError();
   EXPECT_EQ(session.StandardOutput(), c.out);
 
-  struct stat status {};
+  long long size = 0, blocks = 0;
   if (c.sizeAfter < 0) {
-    EXPECT_NE(stat(c.file, &status), 0) << c.file << " is still there";
+    EXPECT_FALSE(SizeOf(c.file, size, blocks)) << c.file << " is still there";
     return;
   }
-  ASSERT_EQ(stat(c.file, &status), 0);
-  EXPECT_EQ(static_cast<long long>(status.st_size), c.sizeAfter);
+  ASSERT_TRUE(SizeOf(c.file, size, blocks));
+  ASSERT_EQ(size, c.sizeAfter);  // the bytes are compared only once the file is small
   if (!c.contentAfter.empty()) {
     EXPECT_EQ(ReadBytes(c.file), c.contentAfter);
   }
