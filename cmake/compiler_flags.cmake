@@ -7,6 +7,13 @@ if(VARNHOLT_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# On a 32-bit machine (armhf, i386) files past 2 GiB need a 64-bit off_t, and times past 2038
+# a 64-bit time_t; the C library gives both on request (it ignores _TIME_BITS where it has no
+# 64-bit time yet). A 64-bit machine has both already.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+endif()
+
 if(VARNHOLT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

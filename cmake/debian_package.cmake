@@ -21,6 +21,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A cross build packs for its target (the toolchain file names its Debian architecture), and
+# dpkg-shlibdeps, run by CPack, reads that architecture's libraries (DEB_HOST_ARCH).
+if(VARNHOLT_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VARNHOLT_DEBIAN_ARCH})
+  file(WRITE ${CMAKE_BINARY_DIR}/cpack_host_arch.cmake "set(ENV{DEB_HOST_ARCH} ${VARNHOLT_DEBIAN_ARCH})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_host_arch.cmake)
+endif()
 # Folder modes and stripping as Debian's tools leave them, whatever the umask of the packer.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staged_tree.cmake)
 set(CPACK_VARNHOLT_STRIP ${CMAKE_STRIP})

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "config_texts.h"
+#include "emulator.h"
 #include "pty_session.h"
 #include "restricted_runs.h"
 #include "scratch_directory.h"
@@ -320,8 +321,9 @@ TEST(CommandLineGet, ValueThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(r.options);
     ScratchDirectory scratch;
     WriteBytes("tarnwick.cfg", r.file);
-    const std::string command = std::string("exec \"$0\" ") + r.options + " >/dev/full";
-    const Finished run = RunWithoutTerminal("/bin/sh", {"-c", command, Configure}, scratch.path, "C.UTF-8");
+    std::vector<std::string> shell = {"-c", std::string("exec \"$@\" ") + r.options + " >/dev/full", "sh"};
+    for (const std::string& word : CommandFor(Configure)) shell.push_back(word);
+    const Finished run = RunWithoutTerminal("/bin/sh", shell, scratch.path, "C.UTF-8");
     ASSERT_TRUE(run.end.exited);
     EXPECT_EQ(run.end.status, 101);
     EXPECT_EQ(run.out, "");
@@ -528,10 +530,13 @@ SunkRun RunWithOutputTo(const std::string& program, const char* option, const ch
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  std::string name = program, given = option;
-  char* argv[] = {name.data(), given.data(), nullptr};
+  std::vector<std::string> words = CommandFor(program);
+  words.push_back(option);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (file != nullptr) close(sink);
@@ -579,10 +584,10 @@ TEST(CommandLineSet, AFileSizeLimitKeepsTheOldFile) {
   if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "prlimit (util-linux) is not installed";
   ScratchDirectory scratch;
   WriteBytes("tarnwick.cfg", Old);
-  const Finished run = RunWithoutTerminal(
-      "/bin/sh", {"-c", "trap - XFSZ; exec prlimit --fsize=30 \"$0\" --set 'dorinfo=C:\\DOOR\\DORINFO1.DEF'",
-                  Configure},
-      scratch.path, "C.UTF-8");
+  std::vector<std::string> shell = {
+      "-c", "trap - XFSZ; exec prlimit --fsize=30 \"$@\" --set 'dorinfo=C:\\DOOR\\DORINFO1.DEF'", "sh"};
+  for (const std::string& word : CommandFor(Configure)) shell.push_back(word);
+  const Finished run = RunWithoutTerminal("/bin/sh", shell, scratch.path, "C.UTF-8");
   ASSERT_TRUE(run.end.exited) << "ended by signal " << run.end.signal;
   EXPECT_EQ(run.end.status, 101) << run.err;
   EXPECT_EQ(FilesIn(scratch.path), (Files{{"tarnwick.cfg", Old}}));

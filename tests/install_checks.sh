@@ -8,6 +8,8 @@ fail() {
   failures=$((failures + 1))
 }
 
+# VARNHOLT_EMULATOR: in a cross build, the user-mode emulator that runs the build's programs.
+
 # Runs a command with a bound on its time, so that a hang fails instead of stopping the test.
 bounded() {
   timeout --kill-after=2 10 "$@"
@@ -188,7 +190,7 @@ check_commands_refuse_without_terminal() {
     [[ $program == upgrade ]] && echo "old game data" >"$dir/baseball.dat"
     local before status=0
     before=$(directory_state "$dir")
-    (cd "$dir" && bounded setsid --wait env TERM=xterm "$prefix/bin/varnholt-$program" \
+    (cd "$dir" && bounded setsid --wait env TERM=xterm ${VARNHOLT_EMULATOR:+"$VARNHOLT_EMULATOR"} "$prefix/bin/varnholt-$program" \
       </dev/null >"$scratch/$program.out" 2>"$scratch/$program.err") || status=$?
     [[ $status -eq 1 ]] || fail "varnholt-$program without a terminal ended with status $status, not 1"
     grep -q "no terminal" "$scratch/$program.err" ||

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -71,6 +72,9 @@ TEST_P(Memcheck, NoErrorsNoLeaks) {
   if (Sanitized)
     GTEST_SKIP() << "built with AddressSanitizer, whose shadow memory valgrind cannot run; memcheck runs on the "
                     "plain build";
+  if (UnderEmulator())
+    GTEST_SKIP() << "the programs run under the emulator " << Emulator() << ", which valgrind cannot run; memcheck runs "
+                    "on the build machine's own builds";
   const std::string valgrind = ValgrindPath();
   if (valgrind.empty()) GTEST_SKIP() << "valgrind is not installed";
   const MemcheckRun& run = GetParam();

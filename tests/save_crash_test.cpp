@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "config_texts.h"
+#include "emulator.h"
 #include "program_screens.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
@@ -349,6 +350,8 @@ bool IsRename(long call) {
 
 // Empty when tracing works here; otherwise why not.
 std::string WhySteppingUnavailable(const std::string& scratch) {
+  // Under a user-mode emulator the traced calls would be the emulator's, not the program's.
+  if (UnderEmulator()) return "the program runs under the emulator " + Emulator() + ", whose system calls are not the program's";
   // Tracing may be forbidden here (a container's seccomp, Yama).
   RunResult probe;
   PtySession session;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "command_output.h"
+#include "emulator.h"
 #include "process_stat.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
@@ -77,7 +78,7 @@ class TmuxWindow {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!IsSocket(socket_)) return;
     const std::string program = std::string("env ASAN_OPTIONS=") + ProgramSanitizerOptions + " TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
-                                CONFIGURE_BINARY + "; echo \\$? > status; sleep 30";
+                                ShellCommandFor(CONFIGURE_BINARY) + "; echo \\$? > status; sleep 30";
     Shell(tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' \"" + program + "\"");
     panePid_ = std::atoi(Shell(tmux_ + " display -p '#{pane_pid}'").c_str());
   }

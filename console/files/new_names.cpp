@@ -30,11 +30,13 @@ void MakeNewName(char (&newName)[FileNameCapacity + 1], const char* finalName) {
     // No entropy yet: the process, the time and a counter still give a fresh name.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20) ^
-                        (static_cast<unsigned long>(now.tv_sec) << 32) ^ ++counter;
+    // 64 bits on every machine (unsigned long has 32 on armhf and i386); each byte is taken
+    // from the top of the mix, where its bits vary most.
+    uint64_t mix = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 20) ^
+                   (static_cast<uint64_t>(now.tv_sec) << 32) ^ ++counter;
     for (uint8_t& byte : random) {
-      byte = static_cast<uint8_t>(mix);
-      mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = static_cast<uint8_t>(mix >> 56);
     }
   }
   const size_t length = KeptLength(finalName);

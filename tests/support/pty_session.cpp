@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emulator.h"
 #include "pty_launch.h"
 
 namespace {
@@ -74,7 +75,8 @@ void PtySession::CloseAll() {
 bool PtySession::Start(const PtyOptions& options) {
   PtyLaunch launch;
   launch.command = options.prefix;
-  launch.command.push_back(options.program);
+  const std::vector<std::string> program = CommandFor(options.program);
+  launch.command.insert(launch.command.end(), program.begin(), program.end());
   launch.command.insert(launch.command.end(), options.arguments.begin(), options.arguments.end());
   launch.environment = {{"TERM", "xterm-256color"},
                         {"LANG", "C.UTF-8"},

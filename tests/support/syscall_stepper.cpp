@@ -35,19 +35,47 @@ struct Named {
 const Named SystemCallNames[] = {
     {SYS_read, "read"},           {SYS_write, "write"},       {SYS_close, "close"},
     {SYS_openat, "openat"},       {SYS_fsync, "fsync"},       {SYS_fchmod, "fchmod"},
-    {SYS_fchown, "fchown"},       {SYS_getdents64, "getdents64"}, {SYS_newfstatat, "newfstatat"},
-    {SYS_fstat, "fstat"},         {SYS_faccessat, "faccessat"}, {SYS_renameat2, "renameat2"},
+    {SYS_fchown, "fchown"},       {SYS_getdents64, "getdents64"},
+    {SYS_faccessat, "faccessat"}, {SYS_renameat2, "renameat2"},
     {SYS_unlinkat, "unlinkat"},   {SYS_readlinkat, "readlinkat"}, {SYS_getrandom, "getrandom"},
     {SYS_ppoll, "ppoll"},         {SYS_ioctl, "ioctl"},       {SYS_rt_sigaction, "rt_sigaction"},
     {SYS_rt_sigprocmask, "rt_sigprocmask"}, {SYS_exit_group, "exit_group"}, {SYS_restart_syscall, "restart_syscall"},
     {SYS_fcntl, "fcntl"},         {SYS_lseek, "lseek"},       {SYS_nanosleep, "nanosleep"},
     {SYS_clock_nanosleep, "clock_nanosleep"}, {SYS_kill, "kill"}, {SYS_tgkill, "tgkill"},
     {SYS_sigaltstack, "sigaltstack"}, {SYS_gettid, "gettid"}, {SYS_getpid, "getpid"},
-    {SYS_prctl, "prctl"},         {SYS_mmap, "mmap"},         {SYS_munmap, "munmap"},
+    {SYS_prctl, "prctl"},         {SYS_munmap, "munmap"},
     {SYS_mprotect, "mprotect"},   {SYS_clone, "clone"},       {SYS_futex, "futex"},
     {SYS_sched_yield, "sched_yield"}, {SYS_ftruncate, "ftruncate"}, {SYS_flock, "flock"},
     {SYS_flistxattr, "flistxattr"}, {SYS_fgetxattr, "fgetxattr"}, {SYS_fsetxattr, "fsetxattr"},
     {SYS_fremovexattr, "fremovexattr"}, {SYS_geteuid, "geteuid"},
+// Calls a 64-bit or a 32-bit machine has, not both.
+#ifdef SYS_newfstatat
+    {SYS_newfstatat, "newfstatat"},
+#endif
+#ifdef SYS_fstatat64
+    {SYS_fstatat64, "fstatat64"},
+#endif
+#ifdef SYS_fstat
+    {SYS_fstat, "fstat"},
+#endif
+#ifdef SYS_fstat64
+    {SYS_fstat64, "fstat64"},
+#endif
+#ifdef SYS_mmap
+    {SYS_mmap, "mmap"},
+#endif
+#ifdef SYS_mmap2
+    {SYS_mmap2, "mmap2"},
+#endif
+#ifdef SYS_fcntl64
+    {SYS_fcntl64, "fcntl64"},
+#endif
+#ifdef SYS__llseek
+    {SYS__llseek, "_llseek"},
+#endif
+#ifdef SYS_statx
+    {SYS_statx, "statx"},
+#endif
 #ifdef SYS_poll
     {SYS_poll, "poll"},
 #endif
