@@ -17,6 +17,7 @@
 
 #include "privileged_setups.h"
 #include "program_screens.h"
+#include "emulator.h"
 #include "pty_session.h"
 #include "restricted_runs.h"
 #include "scratch_directory.h"
@@ -29,10 +30,16 @@ const std::string GameFile = "Game Sysop\r\nGame BBS\r\nC:\\GAME\\DORINFO1.DEF\r
 const std::string Secret = "Root Only Sysop\r\nRoot BBS\r\nC:\\ROOT\r\n";
 constexpr uid_t Daemon = 1;  // the user and group daemon
 
+// An option and its number, appended rather than joined with operator+, over which g++ 12
+// warns falsely for 32-bit targets (-Wrestrict).
+std::string NumberOption(const char* option, unsigned number) {
+  return std::string(option).append(std::to_string(number));
+}
+
 // nobody, with the group daemon as its only other group.
 std::vector<std::string> AsDaemonMember() {
-  return {"setpriv", "--reuid=" + std::to_string(Nobody), "--regid=" + std::to_string(Nobody),
-          "--groups=" + std::to_string(Daemon), "--"};
+  return {"setpriv", NumberOption("--reuid=", Nobody), NumberOption("--regid=", Nobody),
+          NumberOption("--groups=", Daemon), "--"};
 }
 
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
@@ -121,9 +128,9 @@ TEST_P(MiddleOfThePath, NothingOutsideIsTouched) {
     EXPECT_EQ(EndingDiffers(session, 5), "");
     EXPECT_EQ(session.StandardOutput().find("Root"), std::string::npos) << session.StandardOutput();
   } else {
-    const std::string command = c.mode == Mode::Get   ? Configure + in + " --get sysop"
-                                : c.mode == Mode::Set ? Configure + in + " --set bbs=Mallory"
-                                                      : UpgradeProgram + in + " --yes";
+    const std::string command = c.mode == Mode::Get   ? ShellCommandFor(Configure) + in + " --get sysop"
+                                : c.mode == Mode::Set ? ShellCommandFor(Configure) + in + " --set bbs=Mallory"
+                                                      : ShellCommandFor(UpgradeProgram) + in + " --yes";
     const ShellRun run = RunShell(command);
     EXPECT_EQ(run.status, 5) << run.out << run.err;
     EXPECT_EQ(run.out.find("Root"), std::string::npos) << run.out;
@@ -214,9 +221,13 @@ TEST_P(TwoSavesAtOnce, LeaveOneWholeConfiguration) {
     }
     const std::string longer = "MalloryLongerValue" + std::to_string(pair);
     std::vector<std::vector<std::string>> commands(2, prefix);
-    commands[0].insert(commands[0].end(), {program, "-C", scratch.path + "/game", "--set", "sysop=" + longer});
+    for (std::vector<std::string>& command : commands) {
+      const std::vector<std::string> run = CommandFor(program);
+      command.insert(command.end(), run.begin(), run.end());
+    }
+    commands[0].insert(commands[0].end(), {"-C", scratch.path + "/game", "--set", "sysop=" + longer});
     commands[1].insert(commands[1].end(),
-                       {program, "-C", scratch.path + "/game", "--set", std::string(c.sameField ? "sysop" : "bbs") + "=Ann"});
+                       {"-C", scratch.path + "/game", "--set", std::string(c.sameField ? "sysop" : "bbs") + "=Ann"});
     ASSERT_EQ(RunTogether(commands), (std::vector<int>{0, 0})) << "pair " << pair;
     const std::string result = ReadBytes(file);
     const std::string both = longer + "\r\nAnn\r\nC:\\INITIAL\r\n";
@@ -251,7 +262,7 @@ TEST_F(HostileUser, ASaveInPlaceHeldOffGivesUpWhole) {
   ASSERT_EQ(link("tarnwick.cfg", "second.cfg"), 0);
   const int held = open("tarnwick.cfg", O_RDONLY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  const ShellRun run = RunShell(Configure + " --set sysop=Ann");
+  const ShellRun run = RunShell(ShellCommandFor(Configure) + " --set sysop=Ann");
   close(held);
   EXPECT_EQ(run.status, 5);
   EXPECT_NE(run.err.find("another save holds the file (error 5)"), std::string::npos) << run.err;
@@ -279,7 +290,7 @@ TEST_P(FifoInPlace, IsRefusedUnread) {
     ASSERT_EQ(write(writer, "EVIL SYSOP\r\n", 12), 12);
   }
   // A program that waited on the FIFO would be ended by the guard, never passing.
-  const ShellRun run = RunShell("timeout -s KILL 60 " + Configure + " --get sysop");
+  const ShellRun run = RunShell("timeout -s KILL 60 " + ShellCommandFor(Configure) + " --get sysop");
   if (writer >= 0) close(writer);
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(run.out.find("EVIL"), std::string::npos) << run.out;
@@ -297,7 +308,7 @@ TEST_F(HostileUser, AFileSizeLimitIsADiskFull) {
   WriteBytes("tarnwick.cfg", GameFile, 0644);
   const DirectorySnapshot before = SnapshotDirectory();
   // What the shell prints goes through a pipe to a program outside the limit.
-  const ShellRun run = RunShell("(ulimit -f 0; " + Configure + " --set sysop=Ann 2>&1; echo status $?) | cat");
+  const ShellRun run = RunShell("(ulimit -f 0; " + ShellCommandFor(Configure) + " --set sysop=Ann 2>&1; echo status $?) | cat");
   EXPECT_NE(run.out.find("Runtime error 101 at "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("(error 101)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("status 101\n"), std::string::npos) << run.out;
@@ -315,7 +326,12 @@ TEST_F(HostileUser, AClosedPipeIsAWriteError) {
       dup2(ends[1], STDOUT_FILENO);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
-      execl(Configure.c_str(), Configure.c_str(), option, static_cast<char*>(nullptr));
+      std::vector<std::string> words = CommandFor(Configure);
+      words.push_back(option);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(ends[1]);
@@ -336,7 +352,7 @@ TEST_F(HostileUser, AHugeFileIsReadAndSignalsStillAct) {
   WriteBytes(file, "", 0644);
   // --get answers on a 2 GiB file of zeros with no line end: the first 255 characters.
   ASSERT_EQ(truncate(file.c_str(), 2LL << 30), 0);
-  const ShellRun run = RunShell(Configure + " -C " + Quoted(mount.path) + " --get sysop | wc -c");
+  const ShellRun run = RunShell(ShellCommandFor(Configure) + " -C " + Quoted(mount.path) + " --get sysop | wc -c");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "256\n") << "255 characters and the line end";
 
