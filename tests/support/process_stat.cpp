@@ -1,9 +1,8 @@
 #include "process_stat.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,6 +44,29 @@ int ProcessGroup(const std::string& stat) {
 
 namespace {
 
+// The poll calls of the machine a process runs on, from its executable's ELF header: that is
+// the kernel's own machine, also when the tests and the program run under a user-mode
+// emulator (then /proc shows the emulator's calls, on the emulator's pointers).
+struct PollCalls {
+  long poll = -1, ppoll = -1, ppollTime64 = -1;
+};
+PollCalls PollCallsOf(pid_t pid) {
+  std::array<unsigned char, 20> header{};
+  const int file = open(("/proc/" + std::to_string(pid) + "/exe").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return {};
+  const ssize_t n = read(file, header.data(), header.size());
+  close(file);
+  if (n != static_cast<ssize_t>(header.size()) || std::memcmp(header.data(), "\x7f" "ELF", 4) != 0) return {};
+  const int machine = header[18] | header[19] << 8;  // e_machine: every machine here is little-endian
+  switch (machine) {
+    case EM_X86_64: return {7, 271, -1};
+    case EM_AARCH64: return {-1, 73, -1};
+    case EM_386: return {168, 309, 414};
+    case EM_ARM: return {168, 336, 414};
+    default: return {};
+  }
+}
+
 // The poll the process is blocked in, from /proc/<pid>/syscall and its first descriptor.
 struct BlockedPoll {
   bool polling = false;
@@ -55,7 +77,8 @@ struct BlockedPoll {
 BlockedPoll PollOf(pid_t pid) {
   BlockedPoll blocked;
   std::array<char, 512> text;
-  const int file = open(("/proc/" + std::to_string(pid) + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string entry = "/proc/" + std::to_string(pid);
+  const int file = open((entry + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return blocked;
   const ssize_t n = read(file, text.data(), text.size() - 1);
   close(file);
@@ -65,14 +88,17 @@ BlockedPoll PollOf(pid_t pid) {
   unsigned long long fds = 0, count = 0, timeout = 0;
   if (std::sscanf(text.data(), "%ld %llx %llx %llx", &number, &fds, &count, &timeout) != 4 || count == 0)
     return blocked;
-#ifdef SYS_poll
-  if (number == SYS_poll) blocked = {true, static_cast<int>(timeout) < 0, {}};
-#endif
-  if (number == SYS_ppoll) blocked = {true, timeout == 0, {}};
+  const PollCalls calls = PollCallsOf(pid);
+  if (number == calls.poll) blocked = {true, static_cast<int>(timeout) < 0, {}};
+  if (number == calls.ppoll || number == calls.ppollTime64) blocked = {true, timeout == 0, {}};
   if (!blocked.polling) return blocked;
-  iovec local{&blocked.first, sizeof blocked.first};
-  iovec remote{reinterpret_cast<void*>(static_cast<uintptr_t>(fds)), sizeof blocked.first};
-  blocked.polling = process_vm_readv(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(sizeof blocked.first);
+  // Read through /proc/<pid>/mem, whose 64-bit offset reaches a 64-bit emulator's pointers
+  // from a 32-bit test too.
+  const int memory = open((entry + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return {};
+  blocked.polling = pread(memory, &blocked.first, sizeof blocked.first, static_cast<off_t>(fds)) ==
+                    static_cast<ssize_t>(sizeof blocked.first);
+  close(memory);
   return blocked;
 }
 
