@@ -88,7 +88,7 @@ ShortString ValueForField(int field, const char* text, bool utf8) {
   const CodesFromLocale given = FromLocaleText(text, utf8);
   if (given.fault == LocaleTextFault::NotACharacter)
     RefuseCommandLine("--set %s: the value holds bytes that are not a character%s", name,
-                      utf8 ? "" : " (outside a UTF-8 locale only ASCII is taken)");
+                      utf8 ? "" : " of the locale's character set (in the C locale, ASCII)");
   if (given.fault == LocaleTextFault::OutsideCodePage)
     RefuseCommandLine("--set %s: the value holds a character that code page 437 does not have", name);
   const FieldSpec& entry = FieldTable[field];
