@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "files/file_system.h"
+#include "files/file_errors.h"
 #include "program_name.h"
 
 RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site) {

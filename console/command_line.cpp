@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/file_errors.h"
 #include "files/file_system.h"
 #include "program_name.h"
 

@@ -1,9 +1,8 @@
+#include "files/file_errors.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
-
-#include "files/file_errors.h"
-#include "files/file_system.h"
 
 namespace {
 

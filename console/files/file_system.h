@@ -72,14 +72,3 @@ int WriteStandardOutput(const uint8_t* bytes, int count);
 
 // Makes the directory the current one: the one every later name is taken in.
 int EnterDirectory(const char* path);
-
-// Removes the hidden new files that killed saves of the file the name means left beside
-// it, those whose flock can be taken (their writer is gone).  Never an error.
-void RemoveUnfinishedSaves(const char* name);
-
-// The platform's error number for an errno value; EIO depends on the direction.
-int PlatformErrorNumber(int errnoValue, bool writing);
-
-// In words, what the last routine that failed with this number met ("permission
-// denied", "no space left on device"); for a number no routine gave, what it means.
-const char* FileErrorWords(int errorNumber);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "files/file_errors.h"
 #include "files/file_step_failures.h"
 #include "file_texts.h"
 #include "files/file_system.h"
