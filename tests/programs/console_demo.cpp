@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   DrawScreen(mode);
   if (std::strcmp(mode, "echo-keys") == 0) EchoKeys();
   if (std::strcmp(mode, "draw-loop") == 0) DrawLoop();
-  if (std::strcmp(mode, "report") == 0) CheckIo(5, DemoSite);
+  if (std::strcmp(mode, "report") == 0) CheckIo(FileResult{5}, DemoSite);
   if (std::strcmp(mode, "crash") == 0) {
     Pause(1);
     std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);
