@@ -7,6 +7,7 @@
 #include "check_io.h"
 #include "config_file_sites.h"
 #include "files/file_system.h"
+#include "files/unfinished_saves.h"
 #include "keys/key_codes.h"
 
 namespace {

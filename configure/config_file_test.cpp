@@ -10,7 +10,7 @@
 
 #include "config_file.h"
 #include "config_texts.h"
-#include "helpers.h"
+#include "file_exists.h"
 #include "memory_console.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"

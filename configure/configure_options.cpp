@@ -9,6 +9,7 @@
 #include "configure_form.h"
 #include "console.h"
 #include "field_editor.h"
+#include "file_exists.h"
 #include "files/file_system.h"
 #include "helpers.h"
 #include "locale_text.h"

@@ -4,6 +4,7 @@
 #include "configure_form.h"
 #include "console.h"
 #include "field_editor.h"
+#include "file_exists.h"
 #include "helpers.h"
 #include "yes_no_question.h"
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "console.h"
-#include "files/file_system.h"
 #include "program_name.h"
 
 RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site) {
@@ -13,15 +12,15 @@ RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site) {
   return report;
 }
 
-ReportInWords FormatReportInWords(int errorNumber, const IoSite& site) {
+ReportInWords FormatReportInWords(const FileResult& failure, const IoSite& site) {
   ReportInWords line;
   const char* name = ProgramName();
   std::snprintf(line.text, sizeof line.text, "%s%scannot %s %s: %s (error %d)\n", name, *name ? ": " : "",
-                site.action, site.file, FileErrorWords(errorNumber), errorNumber);
+                site.action, site.file, FileErrorWords(failure), failure.number);
   return line;
 }
 
-void CheckIo(int result, const IoSite& site) {
-  if (result == 0) return;
-  EndProgram(result, FormatRuntimeError(result, site).text, FormatReportInWords(result, site).text);
+void CheckIo(const FileResult& result, const IoSite& site) {
+  if (result.number == 0) return;
+  EndProgram(result.number, FormatRuntimeError(result.number, site).text, FormatReportInWords(result, site).text);
 }

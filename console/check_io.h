@@ -4,6 +4,8 @@
 // on standard error that says in words what failed, and the error as status.
 #include <cstdint>
 
+#include "files/file_errors.h"
+
 // A place in a program where a file operation is checked, given by the program: the
 // code location its report prints, and what was being done there, in words.
 struct IoSite {
@@ -13,8 +15,9 @@ struct IoSite {
   const char* file;    // the file's name as the program spells it
 };
 
-// result is the platform's error number from the file layer (0: success).
-void CheckIo(int result, const IoSite& site);
+// result is what the file layer's routine returned (number 0: success); the line in
+// words says what that failure met.
+void CheckIo(const FileResult& result, const IoSite& site);
 
 // The report's text for an error at a site, with its CR LF.
 struct RuntimeErrorReport {
@@ -22,9 +25,10 @@ struct RuntimeErrorReport {
 };
 RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site);
 
-// The line in words, with its line end, beginning with the name the program was run as:
-// "varnholt-configure: cannot save tarnwick.cfg: permission denied (error 5)".
+// The line in words for the failure, with its line end, beginning with the name the
+// program was run as: "varnholt-configure: cannot save tarnwick.cfg: permission denied
+// (error 5)".
 struct ReportInWords {
   char text[512];
 };
-ReportInWords FormatReportInWords(int errorNumber, const IoSite& site);
+ReportInWords FormatReportInWords(const FileResult& failure, const IoSite& site);

@@ -36,14 +36,14 @@ TEST(RuntimeErrorReport, ExactText) {
 
 TEST(CheckIo, SuccessGoesOnAndShowsNothing) {
   UseMemoryConsole();
-  EXPECT_NO_THROW(CheckIo(0, Saving)) << "a success ended the program";
+  EXPECT_NO_THROW(CheckIo(FileResult{}, Saving)) << "a success ended the program";
   EXPECT_EQ(Memory.flushes, 0) << "a success drew something";
 }
 
 TEST(CheckIo, FailureEndsWithTheNumberAsStatus) {
   for (int number : {2, 3, 5, 101, 150, 162}) {
     UseMemoryConsole();
-    const ProgramEnded ended = EndOf([&] { CheckIo(number, Erasing); });
+    const ProgramEnded ended = EndOf([&] { CheckIo(FileResult{number}, Erasing); });
     EXPECT_EQ(ended.status, number) << "went on after error " << number;
     EXPECT_EQ(ended.report, FormatRuntimeError(number, Erasing).text);
   }
@@ -56,9 +56,9 @@ TEST(CheckIo, TheLineInWordsSaysWhatFailed) {
   ASSERT_EQ(mkdir("folder.cfg", 0755), 0);
   SetProgramName("/usr/bin/varnholt-configure", "configure");
   const struct {
-    const char* failing;  // the routine that failed just before the check
+    const char* failing;  // the routine whose result is checked
     IoSite site;
-    std::function<int()> routine;
+    std::function<FileResult()> routine;
     const char* line;
   } cases[] = {
       {"a missing file read", Reading, [] { FileHandle f; return OpenFileForReading(f, "missing.cfg"); },
@@ -67,21 +67,30 @@ TEST(CheckIo, TheLineInWordsSaysWhatFailed) {
        "varnholt-configure: cannot save game.cfg: is a directory (error 5)\n"},
       {"a missing directory", Erasing, [] { return EraseFile("nowhere/game.dat"); },
        "varnholt-configure: cannot erase game.dat: not a directory (error 3)\n"},
+      // The words are those of the failure checked, whatever failed since.
+      {"a failure checked after another", Saving,
+       [] {
+         FileHandle f;
+         const FileResult directory = CreateFile(f, "folder.cfg");
+         EraseFile("missing.dat");
+         return directory;
+       },
+       "varnholt-configure: cannot save game.cfg: is a directory (error 5)\n"},
       // A number no routine gave: what it most often means.
-      {"no routine", Saving, [] { return 101; },
+      {"no routine", Saving, [] { return FileResult{101}; },
        "varnholt-configure: cannot save game.cfg: no space left on device (error 101)\n"},
-      {"no routine, no meaning of its own", Saving, [] { return 162; },
+      {"no routine, no meaning of its own", Saving, [] { return FileResult{162}; },
        "varnholt-configure: cannot save game.cfg: general failure (error 162)\n"},
   };
   for (const auto& c : cases) {
     UseMemoryConsole();
-    const int result = c.routine();
+    const FileResult result = c.routine();
     const ProgramEnded ended = EndOf([&] { CheckIo(result, c.site); });
     EXPECT_EQ(ended.inWords, c.line) << c.failing;
     EXPECT_EQ(ended.report, FormatRuntimeError(result, c.site).text) << c.failing;
   }
   SetProgramName(nullptr, "");
-  EXPECT_EQ(std::string(FormatReportInWords(5, Erasing).text).rfind("cannot erase game.dat: ", 0), 0u)
+  EXPECT_EQ(std::string(FormatReportInWords(FileResult{5}, Erasing).text).rfind("cannot erase game.dat: ", 0), 0u)
       << "no name, no colon in front";
 }
 

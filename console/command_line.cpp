@@ -89,7 +89,7 @@ const OptionSpec* FindShort(const GetoptTables& tables, int name) {
 // Text that --help or --version could not write out (a full disk, a closed pipe) is a
 // failure, as for the GNU tools: status 1 and one line on standard error.
 [[noreturn]] void EndAfterWriting(const char* first, const char* rest) {
-  int error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(first), static_cast<int>(std::strlen(first)));
+  FileResult error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(first), static_cast<int>(std::strlen(first)));
   if (error == 0 && *rest != '\0')
     error = WriteStandardOutput(reinterpret_cast<const uint8_t*>(rest), static_cast<int>(std::strlen(rest)));
   if (error == 0) std::exit(0);
@@ -110,7 +110,7 @@ const OptionSpec* FindShort(const GetoptTables& tables, int name) {
 }
 
 void WorkIn(const char* directory) {
-  if (const int error = EnterDirectory(directory))
+  if (const FileResult error = EnterDirectory(directory))
     RefuseCommandLine("cannot work in '%s': %s", directory, FileErrorWords(error));
 }
 

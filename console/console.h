@@ -14,6 +14,11 @@ struct ConsoleDevice;
 // Fresh console state, shown and read through the device (the real terminal:
 // OpenTerminalDevice).  Call first.
 void OpenConsole(const ConsoleDevice* device);
+// The two halves of OpenConsole, for tests and benchmarks that change one alone.  The
+// device in use, without a fresh console state:
+void UseConsoleDevice(const ConsoleDevice* device);
+// Back to the state at start: every cell untouched, attribute 7 in the terminal's own colours.
+void ResetConsoleState();
 
 void ClearScreen();
 void PlaceCursor(uint8_t column, uint8_t row);

@@ -29,6 +29,3 @@ struct ConsoleDevice {
   // report's line in words (if any) to standard error, exits.  Never returns.
   void (*end)(const ScreenCopy& screen, int status, const char* report, const char* inWords);
 };
-
-// The device in use, without a fresh console state (OpenConsole gives both).
-void UseConsoleDevice(const ConsoleDevice* device);

@@ -1,7 +1,8 @@
+#include "file_exists.h"
+
 #include <cstring>
 
 #include "files/directory_search.h"
-#include "helpers.h"
 
 namespace {
 // Only this much of a name is looked at.

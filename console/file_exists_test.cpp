@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "file_exists.h"
 #include "files/file_step_failures.h"
-#include "helpers.h"
 #include "open_descriptors.h"
 #include "scratch_directory.h"
 

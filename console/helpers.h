@@ -1,14 +1,9 @@
 #pragma once
-// Small routines of both programs: the file presence test, the trim of edited values
-// and the case conversions (ASCII letters only).  The presence test lives beside the
-// file layer it searches with (file_exists.cpp); the rest in helpers.cpp.
+// Small routines of both programs: the trim of edited values and the case conversions
+// (ASCII letters only).  The file presence test has a header of its own (file_exists.h).
 #include <cstdint>
 
 #include "short_string.h"
-
-// True when an ordinary file matches the name (case-insensitive, * and ? in the last
-// component, only the first 79 characters used).  Never an error.
-bool FileExists(const ShortString& name);
 
 // Drops trailing blanks (code 32 only), but a text of blanks keeps one.
 ShortString TrimTrailingBlanks(const ShortString& text);

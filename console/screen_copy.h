@@ -34,7 +34,4 @@ struct ScreenCopy {
 extern ScreenCopy Screen;
 extern uint8_t TextMarks;
 
-// Back to the state at start: every cell untouched, attribute 7 in the terminal's own colours.
-void ResetConsoleState();
-
 inline bool CursorHidden(const ScreenCopy& s) { return (s.cursorStart & 0x20) != 0; }

@@ -112,7 +112,8 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
   if (c.reported) {
     EXPECT_EQ(end.status, c.status);
     EXPECT_EQ(end.report, FormatRuntimeError(c.status, c.site).text);
-    EXPECT_EQ(end.inWords, FormatReportInWords(c.status, c.site).text) << "the words name another site";
+    EXPECT_EQ(end.inWords, FormatReportInWords(FileResult{c.status, c.errnoValue}, c.site).text)
+        << "the words name another site, or another failure";
   } else {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.report, "");
@@ -315,7 +316,7 @@ TEST(FileFaultSites, WordsNameTheStep) {
   };
   SetProgramName("/usr/bin/varnholt-tool", "tool");
   for (const auto& s : sites)
-    EXPECT_EQ(FormatReportInWords(5, s.site).text,
+    EXPECT_EQ(FormatReportInWords(FileResult{5}, s.site).text,
               std::string("varnholt-tool: ") + s.words + ": permission denied (error 5)\n");
 }
 

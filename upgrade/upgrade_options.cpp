@@ -4,7 +4,7 @@
 #include "console.h"
 #include "data_file.h"
 #include "data_file_sites.h"
-#include "helpers.h"
+#include "file_exists.h"
 #include "no_terminal.h"
 
 namespace {

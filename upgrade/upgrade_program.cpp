@@ -3,7 +3,7 @@
 #include "console.h"
 #include "data_file.h"
 #include "data_file_sites.h"
-#include "helpers.h"
+#include "file_exists.h"
 #include "yes_no_question.h"
 
 void RunUpgrade() {

@@ -1,9 +1,8 @@
+#include "files/file_errors.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
-
-#include "files/file_errors.h"
-#include "files/file_system.h"
 
 namespace {
 
@@ -46,10 +45,6 @@ constexpr ErrorRow ErrorTable[] = {
 constexpr int GeneralFailure = 162;
 constexpr const char* GeneralFailureWords = "general failure";
 
-// The last failure a routine reported, for the words.
-int LastErrno = 0;
-int LastNumber = 0;
-
 const ErrorRow* RowOf(int errnoValue) {
   for (const ErrorRow& row : ErrorTable)
     if (row.errnoValue == errnoValue) return &row;
@@ -65,22 +60,15 @@ int PlatformErrorNumber(int errnoValue, bool writing) {
   return writing ? row->number : row->numberOnRead;
 }
 
-int ReportedErrorNumber(int errnoValue, bool writing) {
-  const int number = PlatformErrorNumber(errnoValue, writing);
-  if (number != 0) {
-    LastErrno = errnoValue;
-    LastNumber = number;
-  }
-  return number;
-}
+FileResult FileResultOf(int cause, bool writing) { return {PlatformErrorNumber(cause, writing), cause}; }
 
-const char* FileErrorWords(int errorNumber) {
-  if (errorNumber == LastNumber && LastNumber != 0) {
-    const ErrorRow* row = RowOf(LastErrno);
+const char* FileErrorWords(const FileResult& result) {
+  if (result.cause != 0) {
+    const ErrorRow* row = RowOf(result.cause);
     return row != nullptr ? row->words : GeneralFailureWords;
   }
   for (const ErrorRow& row : ErrorTable)
-    if (row.number != GeneralFailure && (row.number == errorNumber || row.numberOnRead == errorNumber))
+    if (row.number != GeneralFailure && (row.number == result.number || row.numberOnRead == result.number))
       return row.words;
   return GeneralFailureWords;
 }

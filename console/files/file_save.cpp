@@ -18,7 +18,8 @@
 
 namespace {
 
-// Tries at a fresh name when a hidden new file of that name exists already.
+// How many fresh names are tried after the first, while the name made is taken (a hidden
+// new file of that name exists already, or a cleanup holds it).
 constexpr int NewNameTries = 16;
 
 // Closes the hidden new file and removes it, unless it has taken the old name.

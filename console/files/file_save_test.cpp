@@ -18,6 +18,7 @@
 #include "file_texts.h"
 #include "files/file_step_failures.h"
 #include "files/file_system.h"
+#include "files/unfinished_saves.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"
 

@@ -34,3 +34,9 @@ void FailFileStepFromNowOn(FileStep step, int errnoValue);
 // goes through).
 void ShortenFileWrite(size_t bytes, int thenErrno = 0);
 void ClearFileStepFailures();
+
+// The layer's side of the seam, consulted by each step before its system call.
+// The errno value a test asked this step to fail with, or 0 (the request is used up).
+int TakeFileStepFailure(FileStep step);
+// How much of count the next write may take: all of it, unless a test shortened it.
+size_t FileWriteLength(size_t count);

@@ -9,29 +9,6 @@
 
 namespace {
 
-// The test seam: per step, the errno value to fail with and how many to let pass first.
-struct StepFailure {
-  int errnoValue;
-  int after;
-  bool lasting;  // not used up
-};
-StepFailure StepFailures[FileStepCount] = {};
-struct ShortWrite {
-  bool due;
-  size_t bytes;
-  int thenErrno;
-};
-ShortWrite ShortWriteDue = {};
-
-// How much of count the next write may take: all of it, unless a test shortened it.
-size_t WriteLength(size_t count) {
-  if (!ShortWriteDue.due || count <= ShortWriteDue.bytes) return count;
-  const ShortWrite shortened = ShortWriteDue;
-  ShortWriteDue = {};
-  if (shortened.thenErrno != 0) FailFileStep(FileStep::Write, shortened.thenErrno);
-  return shortened.bytes;
-}
-
 int ErrnoOf(long result) { return result < 0 ? errno : 0; }
 
 // The call made again while a signal cuts it short; its last result (negative: errno says why).
@@ -55,33 +32,6 @@ int CountedStep(FileStep step, size_t& count, Call call) {
 }
 
 }  // namespace
-
-void FailFileStep(FileStep step, int errnoValue, int after) {
-  StepFailures[static_cast<int>(step)] = {errnoValue, after, false};
-}
-
-void FailFileStepFromNowOn(FileStep step, int errnoValue) {
-  StepFailures[static_cast<int>(step)] = {errnoValue, 0, true};
-}
-
-void ShortenFileWrite(size_t bytes, int thenErrno) { ShortWriteDue = {true, bytes, thenErrno}; }
-
-void ClearFileStepFailures() {
-  for (StepFailure& failure : StepFailures) failure = {};
-  ShortWriteDue = {};
-}
-
-int TakeFileStepFailure(FileStep step) {
-  StepFailure& failure = StepFailures[static_cast<int>(step)];
-  if (failure.errnoValue == 0) return 0;
-  if (failure.after > 0) {
-    --failure.after;
-    return 0;
-  }
-  const int errnoValue = failure.errnoValue;
-  if (!failure.lasting) failure = {};
-  return errnoValue;
-}
 
 int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t mode, int& descriptor) {
   descriptor = -1;
@@ -110,7 +60,7 @@ int StepWriteAll(int descriptor, const void* bytes, size_t count) {
   const char* rest = static_cast<const char*>(bytes);
   while (count > 0) {
     size_t written = 0;
-    const size_t length = WriteLength(count);
+    const size_t length = FileWriteLength(count);
     if (const int error = CountedStep(FileStep::Write, written, [&] { return write(descriptor, rest, length); }))
       return error;
     if (written == 0) return ENOSPC;

@@ -8,9 +8,6 @@
 
 #include "files/file_step_failures.h"
 
-// The errno value a test asked this step to fail with, or 0 (the request is used up).
-int TakeFileStepFailure(FileStep step);
-
 int StepOpen(FileStep step, int directory, const char* name, int flags, mode_t mode, int& descriptor);
 int StepStat(int directory, const char* name, struct stat& status, bool followLinks);
 int StepAccessForWriting(int directory, const char* name);

@@ -44,52 +44,52 @@ int Erase(const char* name) {
 
 }  // namespace
 
-int OpenFileForReading(FileHandle& file, const char* name) {
+FileResult OpenFileForReading(FileHandle& file, const char* name) {
   file = FileHandle{};
-  return ReportedErrorNumber(OpenForReading(file, name), false);
+  return FileResultOf(OpenForReading(file, name), false);
 }
 
-int CreateFile(FileHandle& file, const char* name) {
+FileResult CreateFile(FileHandle& file, const char* name) {
   file = FileHandle{};
-  return ReportedErrorNumber(CreateForSaving(file, name), true);
+  return FileResultOf(CreateForSaving(file, name), true);
 }
 
-int ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {
+FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {
   count = 0;
-  if (file.descriptor < 0 || file.use != FileUse::Reading) return ReportedErrorNumber(EBADF, false);
-  if (capacity <= 0) return 0;
+  if (file.descriptor < 0 || file.use != FileUse::Reading) return FileResultOf(EBADF, false);
+  if (capacity <= 0) return {};
   ActBetweenSteps();  // a large file is read in many steps: an ending signal acts between them
   size_t got = 0;
   const int error = StepRead(file.descriptor, buffer, static_cast<size_t>(capacity), got);
   count = static_cast<int>(got);
-  return ReportedErrorNumber(error, false);
+  return FileResultOf(error, false);
 }
 
-int WriteFile(FileHandle& file, const uint8_t* bytes, int count) {
-  if (file.descriptor < 0 || file.use == FileUse::Reading) return ReportedErrorNumber(EBADF, true);
-  return ReportedErrorNumber(WriteForSaving(file, bytes, count), true);
+FileResult WriteFile(FileHandle& file, const uint8_t* bytes, int count) {
+  if (file.descriptor < 0 || file.use == FileUse::Reading) return FileResultOf(EBADF, true);
+  return FileResultOf(WriteForSaving(file, bytes, count), true);
 }
 
-int CloseFile(FileHandle& file) {
-  if (file.descriptor < 0) return ReportedErrorNumber(EBADF, false);
-  if (file.use != FileUse::Reading) return ReportedErrorNumber(CloseSaved(file), true);
+FileResult CloseFile(FileHandle& file) {
+  if (file.descriptor < 0) return FileResultOf(EBADF, false);
+  if (file.use != FileUse::Reading) return FileResultOf(CloseSaved(file), true);
   const int error = StepClose(file.descriptor);
   file.descriptor = -1;
-  return ReportedErrorNumber(error, false);
+  return FileResultOf(error, false);
 }
 
-int EraseFile(const char* name) { return ReportedErrorNumber(Erase(name), true); }
+FileResult EraseFile(const char* name) { return FileResultOf(Erase(name), true); }
 
-int LockUpdate(UpdateLock& lock, const char* name) {
+FileResult LockUpdate(UpdateLock& lock, const char* name) {
   ResolvedFile found;
-  if (const int error = ResolveFile(name, found)) return ReportedErrorNumber(error, true);
+  if (const int error = ResolveFile(name, found)) return FileResultOf(error, true);
   lock.directory = found.TakeDirectory();
-  return ReportedErrorNumber(LockExclusively(lock.directory), true);
+  return FileResultOf(LockExclusively(lock.directory), true);
 }
 
-int WriteStandardOutput(const uint8_t* bytes, int count) {
-  if (WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(bytes), static_cast<size_t>(count))) return 0;
-  return ReportedErrorNumber(errno, true);
+FileResult WriteStandardOutput(const uint8_t* bytes, int count) {
+  if (WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(bytes), static_cast<size_t>(count))) return {};
+  return FileResultOf(errno, true);
 }
 
-int EnterDirectory(const char* path) { return chdir(path) == 0 ? 0 : ReportedErrorNumber(errno, false); }
+FileResult EnterDirectory(const char* path) { return FileResultOf(chdir(path) == 0 ? 0 : errno, false); }

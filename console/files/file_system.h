@@ -1,8 +1,8 @@
 #pragma once
 // The file layer of both programs: names that ignore case, files opened for reading,
-// files saved without loss, reads, writes, closes and erases.  Every routine returns the
-// platform's error number (0: success; 2 file not found, 5 access denied, 101 disk full,
-// 150 write-protected...) ready for CheckIo.  The file's names are plain C strings,
+// files saved without loss, reads, writes, closes and erases.  Every routine returns a
+// FileResult: the platform's error number (0: success; 2 file not found, 5 access denied,
+// 101 disk full, 150 write-protected...) with what caused it, ready for CheckIo.  The file's names are plain C strings,
 // relative to the current directory, and only their last component ignores case.
 //
 // A symbolic link in a directory other users may write is followed only when it belongs
@@ -10,6 +10,7 @@
 // that may not be opened (5).  A name is resolved once, when the routine is called.
 #include <cstdint>
 
+#include "files/file_errors.h"
 #include "files/file_names.h"
 
 // What an open handle is for.
@@ -35,7 +36,7 @@ struct FileHandle {
   uint8_t pending[InPlaceCapacity];  // in place: the new content, until the close
 };
 
-int OpenFileForReading(FileHandle& file, const char* name);
+FileResult OpenFileForReading(FileHandle& file, const char* name);
 // Starts a save of the file the name means (a new file when nothing matches).  The
 // usual way: a hidden new file, exclusively created and under flock, given the old
 // file's permission bits, owner and group and extended attributes, renamed over it at
@@ -45,18 +46,18 @@ int OpenFileForReading(FileHandle& file, const char* name);
 // the close.  A read-only file, or an entry that is not an ordinary file, refuses with 5.
 // From here to the close, signals that end the process wait (a save once begun is
 // finished first).
-int CreateFile(FileHandle& file, const char* name);
+FileResult CreateFile(FileHandle& file, const char* name);
 // count becomes the number of bytes read, 0 at the end of the file.
-int ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count);
+FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count);
 // All count bytes, or an error (101 when the disk takes only part of them).
-int WriteFile(FileHandle& file, const uint8_t* bytes, int count);
+FileResult WriteFile(FileHandle& file, const uint8_t* bytes, int count);
 // For a file being saved: flushed to disk and renamed over the old name, the directory
 // flushed; or, in place, written over the old content from the start, cut to its new
 // length and flushed.
-int CloseFile(FileHandle& file);
+FileResult CloseFile(FileHandle& file);
 // Erases the entry the name means (a link itself, never what it points to).  A
 // read-only file refuses with 5, as a directory does.
-int EraseFile(const char* name);
+FileResult EraseFile(const char* name);
 
 // Keeps other updates of the file the name means out: an exclusive flock of the
 // directory it is in (after the links), which everyone who may read that directory may
@@ -65,21 +66,10 @@ int EraseFile(const char* name);
 struct UpdateLock {
   int directory = -1;
 };
-int LockUpdate(UpdateLock& lock, const char* name);
+FileResult LockUpdate(UpdateLock& lock, const char* name);
 
 // Writes the bytes to standard output, all of them or an error (101 when it is a full disk).
-int WriteStandardOutput(const uint8_t* bytes, int count);
+FileResult WriteStandardOutput(const uint8_t* bytes, int count);
 
 // Makes the directory the current one: the one every later name is taken in.
-int EnterDirectory(const char* path);
-
-// Removes the hidden new files that killed saves of the file the name means left beside
-// it, those whose flock can be taken (their writer is gone).  Never an error.
-void RemoveUnfinishedSaves(const char* name);
-
-// The platform's error number for an errno value; EIO depends on the direction.
-int PlatformErrorNumber(int errnoValue, bool writing);
-
-// In words, what the last routine that failed with this number met ("permission
-// denied", "no space left on device"); for a number no routine gave, what it means.
-const char* FileErrorWords(int errorNumber);
+FileResult EnterDirectory(const char* path);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "files/file_errors.h"
 #include "files/file_step_failures.h"
 #include "file_texts.h"
 #include "files/file_system.h"
@@ -75,7 +76,9 @@ TEST_F(FileSystemTest, OpeningGivesThePlatformsNumbers) {
   // A FIFO is refused before anything is read from it (in a child: a regression would
   // wait there for a writer), and the words name it.
   EXPECT_EQ(RunInChild([] {
-              return LoadText("pipe.dat") == "error 5" && std::strstr(FileErrorWords(5), "FIFO") ? 0 : 1;
+              FileHandle file;
+              const FileResult opened = OpenFileForReading(file, "pipe.dat");
+              return opened.number == 5 && std::strstr(FileErrorWords(opened), "FIFO") ? 0 : 1;
             }),
             0);
 }

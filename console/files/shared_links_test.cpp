@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "file_exists.h"
 #include "file_texts.h"
 #include "files/file_system.h"
-#include "helpers.h"
 #include "privileged_setups.h"
 #include "scratch_directory.h"
 

@@ -1,12 +1,11 @@
-// The leftovers of saves killed before their rename: hidden new files beside the file
-// they were to replace, each under the flock its writer held while it lived.
+#include "files/unfinished_saves.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/file_system.h"
 #include "files/new_names.h"
 #include "files/resolve_name.h"
 

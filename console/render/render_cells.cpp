@@ -1,7 +1,9 @@
 // Drawing cells: colours, character set, the glyph, and runs of blanks sent as ECH.
 // A run of one character is always written out: the repeat control (REP) is never
 // sent, as many terminals that take xterm's name lack it or repeat only ASCII with it.
-#include "render/render_painter.h"
+#include "render/render_cells.h"
+
+#include "render/render_moves.h"
 
 namespace {
 

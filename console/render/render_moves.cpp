@@ -1,6 +1,8 @@
 // Cursor moves: the shortest of an absolute move, relative moves, single control
 // codes, and writing the cells on the way again.
-#include "render/render_painter.h"
+#include "render/render_moves.h"
+
+#include "render/render_cells.h"
 
 namespace {
 

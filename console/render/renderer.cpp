@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "render/render_painter.h"
+#include "render/render_cells.h"
+#include "render/render_moves.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "process_stat.h"
 #include "utf8_text.h"
 
 const char* const FormTitle = "Configuration for Varnholt";
@@ -142,9 +143,23 @@ testing::AssertionResult Shows(PtySession& session, const std::function<std::str
 }
 
 void Settle(PtySession& session) {
-  session.WaitUntil([&] { return session.PendingInput() == 0; });
-  for (int turn = 0; turn < 25 && session.Pump(300); ++turn) {
+  const pid_t pid = session.Pid();
+  if (ReadCalls(pid) < 0) {
+    // Its /proc entries are closed to this process (it runs as another user): the keys
+    // taken, then a while without output.
+    session.WaitUntil([&] { return session.PendingInput() == 0; });
+    for (int turn = 0; turn < 25 && session.Pump(300); ++turn) {
+    }
+    return;
   }
+  // In that order: once the keys are taken, an untimed wait seen is the one after them,
+  // and what the program wrote before it is in the terminal by then.
+  const bool settled = session.WaitUntil(
+      [&] { return session.PendingInput() == 0 && WaitsForInputWithoutTimeLimit(pid) && !session.Pump(0); },
+      SettleMilliseconds);
+  if (!settled && session.Running())
+    ADD_FAILURE() << "the program did not settle: " << session.PendingInput() << " bytes typed unread, "
+                  << (WaitsForInputWithoutTimeLimit(pid) ? "output still coming" : "not waiting for a key");
 }
 
 testing::AssertionResult StartConfigure(PtySession& session, const PtyOptions& options,

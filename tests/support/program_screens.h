@@ -59,8 +59,12 @@ std::string ClearedScreenDiffers(const VtermScreen& screen, int foreground, int 
 testing::AssertionResult Shows(PtySession& session, const std::function<std::string()>& differences,
                                int milliseconds = DefaultWaitMilliseconds);
 
-// Waits (bounded) until the program has read every key typed so far and then sent nothing
-// for a while, so that what the screen shows is what those keys led to.
+// Waits until the program has read every key typed so far, waits for its next key with no
+// time limit (a lone Esc taken alone, a tone and a pause over) and all it wrote is on the
+// screen, so that what the screen shows is what those keys led to.  Not settled within
+// SettleMilliseconds while running is a failure of the test.  A program whose state this
+// process may not read (another user's) is taken as settled after a while without output.
+constexpr int SettleMilliseconds = 20000;
 void Settle(PtySession& session);
 
 // configure started with these options and showing the form with these values (each at

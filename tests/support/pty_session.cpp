@@ -248,6 +248,10 @@ termios PtySession::ModeNow() const {
 }
 
 int PtySession::PendingInput() const {
+  // A poll first hands on what is still on its way from the master side, which the count
+  // alone misses.
+  pollfd typed{slave_, POLLIN, 0};
+  poll(&typed, 1, 0);
   int count = -1;
   ioctl(slave_, FIONREAD, &count);
   return count;
