@@ -15,10 +15,10 @@
 
 #include "keys/key_decoder.h"
 #include "locale_text.h"
+#include "process/monotonic_clock.h"
 #include "process/process_signals.h"
 #include "render/renderer.h"
 #include "terminal/escape_wait.h"
-#include "terminal/monotonic_clock.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_restore.h"
