@@ -28,12 +28,14 @@ int BreakTtyFd = -1;
 int PipeRead = -1;
 int PipeWrite = -1;
 
-// The crash handler runs on a stack of its own, so that a stack overflow is restored too.
+// The crash handler runs on a stack of its own, so that the terminal is restored after a
+// stack overflow too.
 alignas(16) char CrashStack[65536];
 
+// Wakes the key read's poll: one byte on the pipe.  A full pipe has woken it already.
 void Wake(int sig) {
   const uint8_t byte = static_cast<uint8_t>(sig);
-  [[maybe_unused]] const ssize_t written = write(PipeWrite, &byte, 1);  // a full pipe is awake already
+  [[maybe_unused]] const ssize_t written = write(PipeWrite, &byte, 1);
 }
 
 void OnSignal(int sig) {
@@ -85,8 +87,8 @@ void InstallTerminalSignals(int ttyFd) {
     PipeWrite = ends[1];
   }
   // Restarted system calls keep file operations elsewhere free of EINTR; the key read
-  // polls, which a signal always interrupts.
-  // A signal ignored from the start (nohup) stays ignored.
+  // polls, and a poll is cut short by a signal whatever the flag.  A signal ignored from
+  // the start (nohup) stays ignored.
   for (int sig : EndingSignals) {
     struct sigaction found {};
     if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
