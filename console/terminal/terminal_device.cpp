@@ -226,7 +226,8 @@ bool TakeBreak() {
   // Drawing is where a busy program spends its time: a signal noted meanwhile (an end,
   // a stop) is acted on here rather than at the next key read.
   if (SignalsNoted(Shared)) ServiceSignals();
-  return TakeRecordedBreak(Shared);
+  const bool recorded = TakeRecordedBreak(Shared);  // taken either way: a break is acted on once
+  return recorded && Shared.breakChecking != 0;
 }
 
 void DiscardTypeAhead() {
