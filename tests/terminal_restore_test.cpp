@@ -84,12 +84,12 @@ const WayOut WaysOut[] = {
     {"Sigquit", {"wait"}, "", SIGQUIT, -1, SIGQUIT},
     {"SigtermDuringPause", {"pause", "3000"}, "", SIGTERM, -1, SIGTERM},
     {"SigtermWhileDrawing", {"draw-loop"}, "", SIGTERM, -1, SIGTERM},
-    {"CrashSegv", {"crash", "11"}, "", 0, -1, SIGSEGV},
-    {"CrashAbort", {"crash", "6"}, "", 0, -1, SIGABRT},
-    {"CrashFpe", {"crash", "8"}, "", 0, -1, SIGFPE},
-    {"CrashBus", {"crash", "7"}, "", 0, -1, SIGBUS},
-    {"CrashIll", {"crash", "4"}, "", 0, -1, SIGILL},
-    {"StackOverflow", {"overflow"}, "", 0, -1, SIGSEGV},
+    {"CrashSegv", {"crash", "11"}, "x", 0, -1, SIGSEGV},
+    {"CrashAbort", {"crash", "6"}, "x", 0, -1, SIGABRT},
+    {"CrashFpe", {"crash", "8"}, "x", 0, -1, SIGFPE},
+    {"CrashBus", {"crash", "7"}, "x", 0, -1, SIGBUS},
+    {"CrashIll", {"crash", "4"}, "x", 0, -1, SIGILL},
+    {"StackOverflow", {"overflow"}, "x", 0, -1, SIGSEGV},
 };
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut, testing::ValuesIn(WaysOut),
                          [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });

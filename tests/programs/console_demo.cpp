@@ -6,8 +6,8 @@
 //   pause      pauses for number milliseconds (default 3000), then waits for a key
 //   tone       sounds a tone of number hertz (default 440) for 100 ms, then waits for a key
 //   report     ends through the run-time error report for error 5
-//   crash      raises signal number (default SIGSEGV)
-//   overflow   overflows its stack
+//   crash      waits for a key, then raises signal number (default SIGSEGV)
+//   overflow   waits for a key, then overflows its stack
 //   return     draws and returns from main without ending through the console
 // Row 1 always says "demo MODE ready" once the screen is drawn; row 24 starts with two
 // box characters; the cursor is hidden.
@@ -100,12 +100,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "echo-keys") == 0) EchoKeys();
   if (std::strcmp(mode, "draw-loop") == 0) DrawLoop();
   if (std::strcmp(mode, "report") == 0) CheckIo(5, DemoSite);
+  // Only once told: a crash gives the screen back cleared, and a test must have seen it drawn.
   if (std::strcmp(mode, "crash") == 0) {
-    Pause(1);
+    WaitKey();
     std::raise(number > 0 ? static_cast<int>(number) : SIGSEGV);
   }
   if (std::strcmp(mode, "overflow") == 0) {
-    Pause(1);
+    WaitKey();
     return static_cast<int>(Overflow(1));
   }
   if (std::strcmp(mode, "return") == 0) return 0;
