@@ -12,7 +12,6 @@ ScreenCopy Screen;
 namespace {
 
 const ConsoleDevice* Device = nullptr;
-bool BreakChecking = true;
 
 void ScrollUp() {
   for (int row = 0; row + 1 < ScreenRows; ++row)
@@ -63,7 +62,7 @@ void DrawText(const ShortString& text) {
 }
 
 void CheckBreak() {
-  if (Device->takeBreak() && BreakChecking) ActOnBreak();
+  if (Device->takeBreak()) ActOnBreak();
 }
 
 }  // namespace
@@ -74,7 +73,6 @@ void ResetConsoleState() {
   Screen = ScreenCopy{};
   TextAttribute = 7;
   TextMarks = MarkOwnForeground | MarkOwnBackground;
-  BreakChecking = true;
 }
 
 namespace {
@@ -140,10 +138,7 @@ KeyCode WaitKey() {
   return static_cast<KeyCode>(key);
 }
 
-void SetBreakChecking(bool on) {
-  BreakChecking = on;
-  Device->setBreakChecking(on);
-}
+void SetBreakChecking(bool on) { Device->setBreakChecking(on); }
 
 void Tone(int hertz) { Device->tone(Screen, hertz); }
 

@@ -16,7 +16,8 @@ struct ConsoleDevice {
   // Blocks for the next key code (extended keys as 0 then the code), or DeviceBreak.
   // What the user sees is brought up to the copy before the device waits for a key.
   int (*readKey)(const ScreenCopy& screen);
-  // True once when a break has been recorded since the last call (clears it).
+  // True once when a break has been recorded since the last call (clears it) and break
+  // checking is on: the device keeps the setting, the console routines do not.
   bool (*takeBreak)();
   // Drops every key typed ahead.
   void (*discardTypeAhead)();

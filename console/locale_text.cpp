@@ -10,31 +10,9 @@
 
 #include "cp437.h"
 #include "render/render_glyphs.h"
+#include "utf8.h"
 
 namespace {
-
-// The code point of the UTF-8 character at text and its length in bytes; 0 for bytes
-// that are not one (a bad or overlong sequence, a surrogate, beyond U+10FFFF).
-int DecodeUtf8(const unsigned char* text, uint32_t& codePoint) {
-  struct Lead {
-    unsigned char mask, bits;
-    int length;
-    uint32_t least;  // below this the sequence is overlong
-  };
-  static constexpr Lead Leads[] = {{0x80, 0x00, 1, 0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800},
-                                   {0xF8, 0xF0, 4, 0x10000}};
-  for (const Lead& lead : Leads) {
-    if ((text[0] & lead.mask) != lead.bits) continue;
-    codePoint = text[0] & static_cast<unsigned char>(~lead.mask);
-    for (int i = 1; i < lead.length; ++i) {
-      if ((text[i] & 0xC0) != 0x80) return 0;  // the terminating NUL stops here too
-      codePoint = codePoint << 6 | (text[i] & 0x3Fu);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint < lead.least || codePoint > 0x10FFFF || surrogate ? 0 : lead.length;
-  }
-  return 0;
-}
 
 LocaleCharacters Characters{};
 

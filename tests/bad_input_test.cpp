@@ -264,7 +264,7 @@ bool Flood(PtySession& session, Place place, InputCharset charset, unsigned seed
     why = "stopped reading keys, " + std::to_string(session.PendingInput()) + " bytes unread";
     return false;
   }
-  if (mirror.utf8Remaining > 0 || KeyDecoderWaiting(mirror)) {
+  if (mirror.utf8.remaining > 0 || KeyDecoderWaiting(mirror)) {
     if (!WaitOver(session)) {
       why = "the wait never ran out on what was half typed";
       return false;

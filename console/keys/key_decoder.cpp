@@ -55,39 +55,18 @@ void PushAscii(KeyDecoder& decoder, uint8_t byte) {
   }
 }
 
-void PushCodePoint(KeyDecoder& decoder) {
-  // The shortest form only: an overlong one could smuggle in any character.
-  constexpr uint32_t Shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (decoder.utf8CodePoint < Shortest[decoder.utf8Length]) return;
-  const uint8_t code = UnicodeToCp437(decoder.utf8CodePoint);
+void PushCodePoint(KeyDecoder& decoder, uint32_t codePoint) {
+  const uint8_t code = UnicodeToCp437(codePoint);
   if (code >= 128) Push(decoder, code);
-}
-
-void StartUtf8(KeyDecoder& decoder, uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    decoder.utf8CodePoint = byte & 0x1Fu;
-    decoder.utf8Remaining = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    decoder.utf8CodePoint = byte & 0x0Fu;
-    decoder.utf8Remaining = 2;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    decoder.utf8CodePoint = byte & 0x07u;
-    decoder.utf8Remaining = 3;
-  } else {
-    return;  // a stray continuation byte or one that never starts a character
-  }
-  decoder.utf8Length = static_cast<uint8_t>(decoder.utf8Remaining + 1);
 }
 
 // A byte outside any escape sequence.
 void TakeByte(KeyDecoder& decoder, uint8_t byte) {
-  if (decoder.utf8Remaining > 0) {
-    if (byte >= 0x80 && byte <= 0xBF) {
-      decoder.utf8CodePoint = (decoder.utf8CodePoint << 6) | (byte & 0x3Fu);
-      if (--decoder.utf8Remaining == 0) PushCodePoint(decoder);
-      return;
-    }
-    decoder.utf8Remaining = 0;  // the character was cut short: drop it, take the byte
+  if (decoder.utf8.remaining > 0) {
+    const Utf8Step step = ContinueUtf8(decoder.utf8, byte);
+    if (step == Utf8Step::Character) PushCodePoint(decoder, decoder.utf8.codePoint);
+    if (step != Utf8Step::Refused) return;
+    // The character was cut short (or ill-formed from here): dropped, the byte taken as usual.
   }
   if (byte == Escape) {
     decoder.sequence[0] = Escape;
@@ -103,7 +82,7 @@ void TakeByte(KeyDecoder& decoder, uint8_t byte) {
     case InputCharset::Cp437:
       if (byte != 255) Push(decoder, byte);
       return;
-    case InputCharset::Utf8: StartUtf8(decoder, byte); return;
+    case InputCharset::Utf8: StartUtf8(decoder.utf8, byte); return;  // a stray or never-lead byte: dropped
     case InputCharset::Ascii:
       if (decoder.codesOfBytes != nullptr && decoder.codesOfBytes[byte] >= 128) Push(decoder, decoder.codesOfBytes[byte]);
       return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "terminal_traits.h"
+#include "utf8.h"
 
 // Where the decoder stands in the grammar of key sequences (key_decoder.cpp).
 enum class KeyStage : uint8_t {
@@ -23,9 +24,7 @@ struct KeyDecoder {
   uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence, Esc first
   uint8_t sequenceLength = 0;
   bool sequenceTooLong = false;  // more bytes came than fit: the sequence is dropped whole
-  uint32_t utf8CodePoint = 0;
-  uint8_t utf8Remaining = 0;  // continuation bytes still to come
-  uint8_t utf8Length = 0;     // bytes of the whole character, to refuse overlong forms
+  Utf8Reader utf8;  // a character half read, with InputCharset::Utf8
   uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
   uint16_t queueHead = 0;
   uint16_t queueCount = 0;

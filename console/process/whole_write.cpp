@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "terminal/monotonic_clock.h"
+#include "process/monotonic_clock.h"
 
 namespace {
 

@@ -15,33 +15,23 @@
 
 #include "keys/key_decoder.h"
 #include "locale_text.h"
+#include "process/monotonic_clock.h"
 #include "process/process_signals.h"
 #include "render/renderer.h"
 #include "terminal/escape_wait.h"
-#include "terminal/monotonic_clock.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_size.h"
+#include "terminal/terminal_state.h"
 #include "process/whole_write.h"
 
 namespace {
 
-int Tty = -1;
-TerminalProfile Profile;
-TerminalView View;
-OutputBuffer Output;
-KeyDecoder Decoder;
-bool BreakCheckingOn = true;
-bool TooSmall = false;          // shrunk below 80x25: nothing is sent until it grows
-bool Ended = false;             // the device's end has restored the terminal
-int EscapeWait = EscapeWaitMilliseconds;  // how long a lone Esc waits for more (ESCDELAY)
-int CookedBytesLeft = 0;        // bytes still to read that were typed before the raw mode
-bool ToneSinceKey = false;      // a tone was sounded since the last key was taken
-bool ExtendedPending = false;   // the last code taken was a 0: its extended code is queued
-long long LastBell = -1;        // when the last bell went out (microseconds), -1: never
-bool CursorStyleAnswered = false;  // the terminal told its own cursor style
+// The terminal's state, the one place it is kept; its signal-safe part is the handlers' too.
+TerminalState Terminal;
+SignalSafeState& Shared = Terminal.shared;
 
 // A bell is rung at most this often: one per refused key as the refusal beep is
 // typed, never more, however fast keys come (a paste into a full field).
@@ -51,16 +41,16 @@ constexpr long long BellSpacingMicroseconds = 65000;
 // and end without spinning on a dead descriptor.  Nothing is left to do, and exit
 // handlers would only turn to the dead terminal again, so none are run.
 [[noreturn]] void TerminalGone() {
-  Ended = true;
-  RestoreTerminal();
+  Terminal.ended = true;
+  RestoreTerminal(Shared);
   _exit(129);
 }
 
 // SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored with the screen
 // given back cleared, and the process ends by the same signal so that its parent sees it.
 [[noreturn]] void EndRestoredBySignal(int sig) {
-  Ended = true;
-  RestoreTerminalGivingScreenBack();
+  Terminal.ended = true;
+  RestoreTerminalGivingScreenBack(Shared);
   EndBySignal(sig);
 }
 
@@ -75,9 +65,9 @@ void ServiceSignals();
 // write waits for room, an end or a stop is acted on at once.
 void Send(const OutputBuffer& buffer) {
   if (buffer.length == 0) return;
-  NoteTerminalOutput();
-  const WriteWait wait{.wakeFd = SignalPipeFd(), .onWake = ServiceSignals};
-  if (!WriteAll(Tty, buffer.bytes, static_cast<size_t>(buffer.length), wait)) TerminalGone();
+  Shared.outputSent = 1;
+  const WriteWait wait{.wakeFd = Shared.pipeRead, .onWake = ServiceSignals};
+  if (!WriteAll(Shared.tty, buffer.bytes, static_cast<size_t>(buffer.length), wait)) TerminalGone();
 }
 
 // A frame longer than the buffer goes out in more than one write.
@@ -87,101 +77,101 @@ void SendAndEmpty(OutputBuffer& full) {
 }
 
 void CheckSize() {
-  TooSmall = !LargeEnough(ReadTerminalSize(Tty));
-  ForgetTerminalView(View);  // every drawn cell again, now or once it is large enough
+  Terminal.tooSmall = !LargeEnough(ReadTerminalSize(Shared.tty));
+  ForgetTerminalView(Terminal.view);  // every drawn cell again, now or once it is large enough
 }
 
 // Acts on the signals the handlers noted: ends by a terminating one, stops and comes
 // back for SIGTSTP, takes a new size.  What needs drawing is drawn by the next frame.
 void ServiceSignals() {
-  DrainSignalPipe();
-  if (const int sig = TakeEndingSignal()) EndRestoredBySignal(sig);
-  bool resumed = TakeSignal(SIGCONT);  // stopped from outside, left raw: others may have drawn
+  DrainSignalPipe(Shared);
+  if (const int sig = TakeEndingSignal(Shared)) EndRestoredBySignal(sig);
+  bool resumed = TakeSignal(Shared, SIGCONT);  // stopped from outside, left raw: others may have drawn
   bool stopped = false;
-  if (TakeSignal(SIGTSTP)) {
-    RestoreTerminalGivingScreenBack();
+  if (TakeSignal(Shared, SIGTSTP)) {
+    RestoreTerminalGivingScreenBack(Shared);
     StopProcess();
-    DrainSignalPipe();
-    TakeSignal(SIGCONT);
+    DrainSignalPipe(Shared);
+    TakeSignal(Shared, SIGCONT);
     resumed = stopped = true;
   }
-  if (resumed) EnterRawMode(BreakCheckingOn);
-  if (stopped) CookedBytesLeft = BytesTypedCooked(Tty);
-  const bool resized = TakeSignal(SIGWINCH);
+  if (resumed) EnterRawMode(Shared, Shared.breakChecking != 0);
+  if (stopped) Terminal.cookedBytesLeft = BytesTypedCooked(Shared);
+  const bool resized = TakeSignal(Shared, SIGWINCH);
   if (resumed || resized) CheckSize();
 }
 
 // What a frame about to go out sets up for the way out: a shape the program set is put
 // back at the end, and once the terminal was asked for its own, its answer is looked for.
 void NoteFrame() {
-  if (View.cursorShape >= 0) NoteCursorShapeChanged();
-  if (View.cursorStyleAsked && !CursorStyleAnswered) Decoder.awaitingCursorStyle = true;
+  if (Terminal.view.cursorShape >= 0) Shared.shapeChanged = 1;
+  if (Terminal.view.cursorStyleAsked && !Terminal.cursorStyleAnswered) Terminal.decoder.awaitingCursorStyle = true;
 }
 
 // Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
 void SendFrame(const ScreenCopy& screen, int hertz) {
-  if (TooSmall) return;
-  Output.length = 0;
-  RenderFrame(screen, View, Profile, Output);
-  if (hertz >= 0) RenderTone(hertz, Profile, Output);
+  if (Terminal.tooSmall) return;
+  Terminal.output.length = 0;
+  RenderFrame(screen, Terminal.view, Terminal.profile, Terminal.output);
+  if (hertz >= 0) RenderTone(hertz, Terminal.profile, Terminal.output);
   NoteFrame();
-  Send(Output);
+  Send(Terminal.output);
 }
 
 void Flush(const ScreenCopy& screen) {
-  if (Ended) return;  // restored already: nothing more is sent
-  if (SignalsNoted()) ServiceSignals();
+  if (Terminal.ended) return;  // restored already: nothing more is sent
+  if (SignalsNoted(Shared)) ServiceSignals();
   SendFrame(screen, -1);
 }
 
 // The program's last frame, in one write: a screen just cleared is given back cleared
 // in the terminal's own colours.
 void SendLastFrame(const ScreenCopy& screen) {
-  if (TooSmall) return;
-  Output.length = 0;
-  RenderLastFrame(screen, View, Profile, Output);
+  if (Terminal.tooSmall) return;
+  Terminal.output.length = 0;
+  RenderLastFrame(screen, Terminal.view, Terminal.profile, Terminal.output);
   NoteFrame();
-  Send(Output);
+  Send(Terminal.output);
 }
 
-// Bytes read from the terminal that the decoder's queue had no room for yet: a paste or
-// a flood of keys is taken in large reads and fed as the program takes its keys.
-uint8_t Unread[256];
-size_t UnreadStart = 0, UnreadEnd = 0;
-
 bool FeedUnread() {
-  const bool any = UnreadStart < UnreadEnd;
-  while (UnreadStart < UnreadEnd && KeyDecoderRoom(Decoder) >= KeyDecoderRoomPerByte)
-    FeedKeyByte(Decoder, Unread[UnreadStart++]);
+  UnreadBytes& unread = Terminal.unread;
+  KeyDecoder& decoder = Terminal.decoder;
+  const bool any = unread.start < unread.end;
+  while (unread.start < unread.end && KeyDecoderRoom(decoder) >= KeyDecoderRoomPerByte)
+    FeedKeyByte(decoder, unread.bytes[unread.start++]);
   int style;
-  if (TakeCursorStyleAnswer(Decoder, style)) {
-    CursorStyleAnswered = true;
-    NoteCursorStyleAnswer(style);
+  if (TakeCursorStyleAnswer(decoder, style)) {
+    Terminal.cursorStyleAnswered = true;
+    NoteCursorStyleAnswer(Shared, Terminal.profile, style, Terminal.output);  // between frames
   }
   return any;
 }
 
 void ReadKeyBytes() {
-  const ssize_t got = read(Tty, Unread, sizeof Unread);
+  UnreadBytes& unread = Terminal.unread;
+  const ssize_t got = read(Shared.tty, unread.bytes, sizeof unread.bytes);
   if (got == 0) TerminalGone();
   if (got < 0) {
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return;
     TerminalGone();
   }
-  UnreadStart = 0;
-  UnreadEnd = static_cast<size_t>(got);
+  unread.start = 0;
+  unread.end = static_cast<size_t>(got);
   // Typed before the raw mode, Enter came through the line discipline as LF.
-  for (size_t i = 0; i < UnreadEnd && CookedBytesLeft > 0; ++i, --CookedBytesLeft)
-    if (Unread[i] == '\n') Unread[i] = '\r';
+  for (size_t i = 0; i < unread.end && Terminal.cookedBytesLeft > 0; ++i, --Terminal.cookedBytesLeft)
+    if (unread.bytes[i] == '\n') unread.bytes[i] = '\r';
   FeedUnread();
 }
 
 // True when a further key, or bytes that may make one, are already there to be read
 // (the extended code of a key whose 0 was taken is the same key, not a further one).
 bool FurtherKeysWaiting() {
-  if (KeyDecoderCodes(Decoder) > (ExtendedPending ? 1 : 0) || KeyDecoderWaiting(Decoder) || UnreadStart < UnreadEnd)
+  const KeyDecoder& decoder = Terminal.decoder;
+  if (KeyDecoderCodes(decoder) > (Terminal.extendedPending ? 1 : 0) || KeyDecoderWaiting(decoder) ||
+      Terminal.unread.start < Terminal.unread.end)
     return true;
-  pollfd ready{Tty, POLLIN, 0};
+  pollfd ready{Shared.tty, POLLIN, 0};
   return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
 }
 
@@ -190,21 +180,21 @@ bool FurtherKeysWaiting() {
 int ReadKey(const ScreenCopy& screen) {
   long long escapeDeadline = 0;  // while the decoder waits: when its short wait runs out
   for (;;) {
-    if (TakeRecordedBreak()) return DeviceBreak;
+    if (TakeRecordedBreak(Shared)) return DeviceBreak;
     uint8_t code;
-    if (NextKeyCode(Decoder, code)) {
-      ToneSinceKey = false;
-      ExtendedPending = code == 0 && !ExtendedPending;
+    if (NextKeyCode(Terminal.decoder, code)) {
+      Terminal.toneSinceKey = false;
+      Terminal.extendedPending = code == 0 && !Terminal.extendedPending;
       return code;
     }
     if (FeedUnread()) {
       escapeDeadline = 0;
       continue;
     }
-    const bool waiting = KeyDecoderWaiting(Decoder);
-    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + EscapeWait * 1000LL;
+    const bool waiting = KeyDecoderWaiting(Terminal.decoder);
+    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + Terminal.escapeWait * 1000LL;
     if (!waiting) escapeDeadline = 0;
-    pollfd ready[2] = {{Tty, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+    pollfd ready[2] = {{Shared.tty, POLLIN, 0}, {Shared.pipeRead, POLLIN, 0}};
     int count = poll(ready, 2, 0);
     if (count == 0) {
       Flush(screen);
@@ -215,7 +205,7 @@ int ReadKey(const ScreenCopy& screen) {
       TerminalGone();
     }
     if (count == 0) {
-      KeyDecoderTimeout(Decoder);
+      KeyDecoderTimeout(Terminal.decoder);
       escapeDeadline = 0;
       continue;
     }
@@ -235,32 +225,34 @@ int ReadKey(const ScreenCopy& screen) {
 bool TakeBreak() {
   // Drawing is where a busy program spends its time: a signal noted meanwhile (an end,
   // a stop) is acted on here rather than at the next key read.
-  if (SignalsNoted()) ServiceSignals();
-  return TakeRecordedBreak();
+  if (SignalsNoted(Shared)) ServiceSignals();
+  const bool recorded = TakeRecordedBreak(Shared);  // taken either way: a break is acted on once
+  return recorded && Shared.breakChecking != 0;
 }
 
 void DiscardTypeAhead() {
-  tcflush(Tty, TCIFLUSH);
-  UnreadStart = UnreadEnd = 0;
-  CookedBytesLeft = 0;
-  ExtendedPending = false;
-  ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
+  tcflush(Shared.tty, TCIFLUSH);
+  Terminal.unread.start = Terminal.unread.end = 0;
+  Terminal.cookedBytesLeft = 0;
+  Terminal.extendedPending = false;
+  ResetKeyDecoder(Terminal.decoder, InputCharsetFor(Terminal.profile));
   NoteFrame();  // an answer still to come is still looked for
 }
 
+// On: the handler records breaks before the key can make one; off: the key makes none
+// before the handler ignores a SIGINT.
 void SetBreakChecking(bool on) {
-  BreakCheckingOn = on;
-  if (on) SetBreakSignal(true);
-  EnterRawMode(on);
-  if (!on) SetBreakSignal(false);
+  if (on) Shared.breakChecking = 1;
+  EnterRawMode(Shared, on);
+  if (!on) Shared.breakChecking = 0;
 }
 
 void Tone(const ScreenCopy& screen, int hertz) {
-  if (SignalsNoted()) ServiceSignals();
-  ToneSinceKey = true;
+  if (SignalsNoted(Shared)) ServiceSignals();
+  Terminal.toneSinceKey = true;
   const long long now = NowMicroseconds();
-  if (LastBell >= 0 && now - LastBell < BellSpacingMicroseconds) return;
-  LastBell = now;
+  if (Terminal.lastBell >= 0 && now - Terminal.lastBell < BellSpacingMicroseconds) return;
+  Terminal.lastBell = now;
   SendFrame(screen, hertz < 0 ? 0 : hertz);
 }
 
@@ -268,11 +260,11 @@ void Tone(const ScreenCopy& screen, int hertz) {
 // (its length and the gap after it) are left out while further keys are already
 // waiting: a paste into a full field is over as soon as it is read.
 void Pause(const ScreenCopy& screen, int milliseconds) {
-  if (ToneSinceKey && FurtherKeysWaiting()) return;
+  if (Terminal.toneSinceKey && FurtherKeysWaiting()) return;
   Flush(screen);
   const long long deadline = NowMicroseconds() + (milliseconds > 0 ? milliseconds : 0) * 1000LL;
   for (int left = MillisecondsUntil(deadline); left > 0; left = MillisecondsUntil(deadline)) {
-    pollfd ready{SignalPipeFd(), POLLIN, 0};
+    pollfd ready{Shared.pipeRead, POLLIN, 0};
     if (poll(&ready, 1, left) > 0) {  // a resize redrawn, a stop taken, an end ended
       ServiceSignals();
       SendFrame(screen, -1);
@@ -281,11 +273,11 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
 }
 
 [[noreturn]] void End(const ScreenCopy& screen, int status, const char* report, const char* inWords) {
-  if (SignalsNoted()) ServiceSignals();
+  if (SignalsNoted(Shared)) ServiceSignals();
   SendLastFrame(screen);
   if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
-  Ended = true;
-  RestoreTerminal();
+  Terminal.ended = true;
+  RestoreTerminal(Shared);
   if (inWords != nullptr) WriteAll(STDERR_FILENO, inWords, std::strlen(inWords));
   std::exit(status);
 }
@@ -293,9 +285,9 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
 // A program that returns from main (or calls exit) instead of ending through the
 // console still leaves the terminal as found (the console has shown its screen).
 void RestoreAtExit() {
-  if (Ended) return;
-  Ended = true;
-  RestoreTerminal();
+  if (Terminal.ended) return;
+  Terminal.ended = true;
+  RestoreTerminal(Shared);
 }
 
 const ConsoleDevice TerminalDevice = {
@@ -314,32 +306,32 @@ const ConsoleDevice TerminalDevice = {
 const ConsoleDevice* OpenTerminalDevice(const char* programName) {
   // Non-blocking, so that a read after poll never waits on keys a break has just
   // discarded; writes wait for room in WriteAll.
-  Tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  Shared.tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NONBLOCK);
   const char* term = std::getenv("TERM");
-  if (Tty < 0 || !KeepTerminalMode(Tty)) RefuseToStart(programName, "no terminal to draw on");
+  if (Shared.tty < 0 || !KeepTerminalMode(Shared)) RefuseToStart(programName, "no terminal to draw on");
   if (term != nullptr && std::strcmp(term, "dumb") == 0)
     RefuseToStart(programName, "no terminal to draw on (TERM is dumb)");
-  const TerminalSize size = ReadTerminalSize(Tty);
+  const TerminalSize size = ReadTerminalSize(Shared.tty);
   if (!LargeEnough(size)) {
     std::fprintf(stderr, "%s: the terminal is %dx%d, smaller than the %dx%d screen\n", programName, size.columns,
                  size.rows, ScreenColumns, ScreenRows);
     std::exit(1);
   }
-  Profile = ProfileForTerminal(term, LocaleIsUtf8());
-  Decoder.codesOfBytes = TheLocaleCharacters().codeOfByte;
-  ResetKeyDecoder(Decoder, InputCharsetFor(Profile));
-  EscapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
-  ResetTerminalView(View);
-  Output.drain = SendAndEmpty;
-  BreakCheckingOn = true;
-  PrepareTerminalRestore(Tty, Profile);
-  InstallTerminalSignals(Tty);
+  Terminal.profile = ProfileForTerminal(term, LocaleIsUtf8());
+  Terminal.decoder.codesOfBytes = TheLocaleCharacters().codeOfByte;
+  ResetKeyDecoder(Terminal.decoder, InputCharsetFor(Terminal.profile));
+  Terminal.escapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
+  ResetTerminalView(Terminal.view);
+  Terminal.output.drain = SendAndEmpty;
+  Shared.breakChecking = 1;
+  PrepareTerminalRestore(Shared, Terminal.profile, Terminal.output);
+  InstallTerminalSignals(Shared);
   // A long file read or a wait for a lock acts on what the handlers noted between its steps.
   SetBetweenStepsAction([] {
-    if (SignalsNoted()) ServiceSignals();
+    if (SignalsNoted(Shared)) ServiceSignals();
   });
   std::atexit(RestoreAtExit);
-  EnterRawMode(BreakCheckingOn);
-  CookedBytesLeft = BytesTypedCooked(Tty);
+  EnterRawMode(Shared, true);
+  Terminal.cookedBytesLeft = BytesTypedCooked(Shared);
   return &TerminalDevice;
 }

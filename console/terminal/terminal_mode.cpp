@@ -10,25 +10,18 @@
 
 namespace {
 
-int ModeFd = -1;
-termios FoundMode;
-
-void SetMode(const termios& mode) {
-  while (tcsetattr(ModeFd, TCSANOW, &mode) != 0 && errno == EINTR) {
+void SetMode(int tty, const termios& mode) {
+  while (tcsetattr(tty, TCSANOW, &mode) != 0 && errno == EINTR) {
   }
 }
 
 }  // namespace
 
-bool KeepTerminalMode(int fd) {
-  if (tcgetattr(fd, &FoundMode) != 0) return false;
-  ModeFd = fd;
-  return true;
-}
+bool KeepTerminalMode(SignalSafeState& state) { return tcgetattr(state.tty, &state.foundMode) == 0; }
 
-void EnterRawMode(bool breakChecking) {
-  if (ModeFd < 0) return;
-  termios raw = FoundMode;
+void EnterRawMode(const SignalSafeState& state, bool breakChecking) {
+  if (state.tty < 0) return;
+  termios raw = state.foundMode;
   tcflag_t inputOff = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY;
 #ifdef IUCLC
   inputOff |= IUCLC;
@@ -50,16 +43,17 @@ void EnterRawMode(bool breakChecking) {
   raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
   if (breakChecking) raw.c_lflag |= ISIG;
-  SetMode(raw);
+  SetMode(state.tty, raw);
 }
 
-int BytesTypedCooked(int fd) {
-  if (ModeFd < 0 || (FoundMode.c_iflag & ICRNL) == 0 || (FoundMode.c_iflag & IGNCR) != 0) return 0;
+int BytesTypedCooked(const SignalSafeState& state) {
+  const tcflag_t input = state.foundMode.c_iflag;
+  if (state.tty < 0 || (input & ICRNL) == 0 || (input & IGNCR) != 0) return 0;
   int waiting = 0;
-  if (ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+  if (ioctl(state.tty, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
   return waiting;
 }
 
-void RestoreTerminalMode() {
-  if (ModeFd >= 0) SetMode(FoundMode);
+void RestoreTerminalMode(const SignalSafeState& state) {
+  if (state.tty >= 0) SetMode(state.tty, state.foundMode);
 }

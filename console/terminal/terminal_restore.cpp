@@ -9,22 +9,6 @@
 
 namespace {
 
-// A piece of the restoring bytes, rendered in ordinary code and read by the handlers.
-struct RestorePart {
-  char bytes[64];
-  int length = 0;
-};
-
-int RestoreFd = -1;
-TerminalProfile RestoreProfile;
-RestorePart Restore;         // colours, character set, cursor shown, bell
-RestorePart GiveBack;        // the screen cleared in the terminal's own colours
-RestorePart KindShape;       // the kind's own cursor reset
-RestorePart Answered[2];     // the shape the terminal answered, written turn about
-volatile sig_atomic_t AnsweredPart = -1;  // which of Answered holds it; -1: no answer
-volatile sig_atomic_t OutputSent = 0;
-volatile sig_atomic_t ShapeChanged = 0;
-
 // CAN ends an escape sequence that a signal may have cut in half, so that the
 // restoring bytes are read as what they are.
 constexpr char CancelSequence = 0x18;
@@ -34,13 +18,12 @@ constexpr char CancelSequence = 0x18;
 // is put back whether they went out or not.
 constexpr int RestoreWaitMilliseconds = 200;
 
-OutputBuffer Rendered;  // where the parts are rendered, in ordinary code only
-
-void Keep(RestorePart& part) {
-  const int length = Rendered.length < static_cast<int>(sizeof part.bytes) ? Rendered.length : 0;
-  std::memcpy(part.bytes, Rendered.bytes, static_cast<size_t>(length));
+// Takes what was rendered into the part, and empties the scratch for the next.
+void Keep(RestorePart& part, OutputBuffer& rendered) {
+  const int length = rendered.length < static_cast<int>(sizeof part.bytes) ? rendered.length : 0;
+  std::memcpy(part.bytes, rendered.bytes, static_cast<size_t>(length));
   part.length = length;
-  Rendered.length = 0;
+  rendered.length = 0;
 }
 
 void Add(char* bytes, int& length, const RestorePart& part) {
@@ -48,55 +31,51 @@ void Add(char* bytes, int& length, const RestorePart& part) {
   length += part.length;
 }
 
-void RestoreWith(bool giveBackScreen) {
-  if (RestoreFd < 0) return;
+void RestoreWith(const SignalSafeState& state, bool giveBackScreen) {
+  if (state.tty < 0) return;
   // Also from the background (after a shell took the terminal back): without this,
   // SIGTTOU would stop a program that is on its way out.
   sigset_t ttou, old;
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
-  if (OutputSent) {
+  if (state.outputSent) {
     char bytes[1 + 4 * sizeof(RestorePart::bytes)];
     int length = 0;
     bytes[length++] = CancelSequence;
-    Add(bytes, length, Restore);
-    if (giveBackScreen) Add(bytes, length, GiveBack);
-    const int answered = AnsweredPart;
-    if (ShapeChanged) Add(bytes, length, answered >= 0 ? Answered[answered] : KindShape);
-    WriteAll(RestoreFd, bytes, static_cast<size_t>(length), WriteWait{.milliseconds = RestoreWaitMilliseconds});
+    Add(bytes, length, state.restore);
+    if (giveBackScreen) Add(bytes, length, state.giveBack);
+    const int answered = state.answeredPart;
+    if (state.shapeChanged) Add(bytes, length, answered >= 0 ? state.answered[answered] : state.kindShape);
+    WriteAll(state.tty, bytes, static_cast<size_t>(length), WriteWait{.milliseconds = RestoreWaitMilliseconds});
   }
-  RestoreTerminalMode();
+  RestoreTerminalMode(state);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 }  // namespace
 
-void PrepareTerminalRestore(int fd, const TerminalProfile& profile) {
-  RestoreFd = fd;
-  RestoreProfile = profile;
-  Rendered.length = 0;
-  RenderRestore(profile, Rendered);
-  Keep(Restore);
-  RenderGiveBackScreen(Rendered);
-  Keep(GiveBack);
-  RenderCursorShapeBack(profile, profile.cursorReset, Rendered);
-  Keep(KindShape);
-  AnsweredPart = -1;
-  ShapeChanged = 0;
+void PrepareTerminalRestore(SignalSafeState& state, const TerminalProfile& profile, OutputBuffer& scratch) {
+  scratch.length = 0;
+  RenderRestore(profile, scratch);
+  Keep(state.restore, scratch);
+  RenderGiveBackScreen(scratch);
+  Keep(state.giveBack, scratch);
+  RenderCursorShapeBack(profile, profile.cursorReset, scratch);
+  Keep(state.kindShape, scratch);
+  state.answeredPart = -1;
+  state.shapeChanged = 0;
 }
 
-void NoteTerminalOutput() { OutputSent = 1; }
-
-void NoteCursorShapeChanged() { ShapeChanged = 1; }
-
-void NoteCursorStyleAnswer(int shape) {
-  const int next = AnsweredPart == 0 ? 1 : 0;  // never the part a handler may be reading
-  RenderCursorShapeBack(RestoreProfile, shape, Rendered);
-  Keep(Answered[next]);
-  AnsweredPart = next;
+void NoteCursorStyleAnswer(SignalSafeState& state, const TerminalProfile& profile, int shape,
+                           OutputBuffer& scratch) {
+  const int next = state.answeredPart == 0 ? 1 : 0;  // never the part a handler may be reading
+  scratch.length = 0;
+  RenderCursorShapeBack(profile, shape, scratch);
+  Keep(state.answered[next], scratch);
+  state.answeredPart = next;
 }
 
-void RestoreTerminal() { RestoreWith(false); }
+void RestoreTerminal(const SignalSafeState& state) { RestoreWith(state, false); }
 
-void RestoreTerminalGivingScreenBack() { RestoreWith(true); }
+void RestoreTerminalGivingScreenBack(const SignalSafeState& state) { RestoreWith(state, true); }

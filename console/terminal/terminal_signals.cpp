@@ -19,34 +19,31 @@ constexpr int NotedSignals[] = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // Faults: restored in the handler, then the fault goes on to its default action.
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 
-constexpr int SignalLimit = 65;
-volatile sig_atomic_t Noted[SignalLimit];
-volatile sig_atomic_t BreakChecking = 1;
-volatile sig_atomic_t BreakRecorded = 0;
-volatile sig_atomic_t AnyNoted = 0;  // a cheap look for the drawing path
-int BreakTtyFd = -1;
-int PipeRead = -1;
-int PipeWrite = -1;
+// What the handlers read and write, set before any of them is installed.
+SignalSafeState* Shared = nullptr;
 
-// The crash handler runs on a stack of its own, so that a stack overflow is restored too.
+// The crash handler runs on a stack of its own, so that the terminal is restored after a
+// stack overflow too.
 alignas(16) char CrashStack[65536];
 
+// Wakes the key read's poll: one byte on the pipe.  A full pipe has woken it already.
 void Wake(int sig) {
   const uint8_t byte = static_cast<uint8_t>(sig);
-  [[maybe_unused]] const ssize_t written = write(PipeWrite, &byte, 1);  // a full pipe is awake already
+  [[maybe_unused]] const ssize_t written = write(Shared->pipeWrite, &byte, 1);
 }
 
 void OnSignal(int sig) {
   const int savedErrno = errno;
+  SignalSafeState& state = *Shared;
   if (sig == SIGINT) {
-    if (BreakChecking) {
-      BreakRecorded = 1;
-      tcflush(BreakTtyFd, TCIFLUSH);  // as the PC's break: typed-ahead keys are gone
+    if (state.breakChecking) {
+      state.breakRecorded = 1;
+      tcflush(state.tty, TCIFLUSH);  // as the PC's break: typed-ahead keys are gone
       Wake(sig);
     }
   } else if (sig > 0 && sig < SignalLimit) {
-    Noted[sig] = 1;
-    AnyNoted = 1;
+    state.noted[sig] = 1;
+    state.anyNoted = 1;
     Wake(sig);
   }
   errno = savedErrno;
@@ -68,7 +65,7 @@ void Unblock(int sig) {
 }
 
 void OnCrash(int sig) {
-  RestoreTerminalGivingScreenBack();
+  RestoreTerminalGivingScreenBack(*Shared);
   // Back to the default action: returning re-runs the faulting instruction, and a
   // raised signal (abort) is delivered again as soon as the handler returns.
   SetAction(sig, SIG_DFL, 0);
@@ -77,16 +74,16 @@ void OnCrash(int sig) {
 
 }  // namespace
 
-void InstallTerminalSignals(int ttyFd) {
-  BreakTtyFd = ttyFd;
+void InstallTerminalSignals(SignalSafeState& state) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-    PipeRead = ends[0];
-    PipeWrite = ends[1];
+    state.pipeRead = ends[0];
+    state.pipeWrite = ends[1];
   }
+  Shared = &state;
   // Restarted system calls keep file operations elsewhere free of EINTR; the key read
-  // polls, which a signal always interrupts.
-  // A signal ignored from the start (nohup) stays ignored.
+  // polls, and a poll is cut short by a signal whatever the flag.  A signal ignored from
+  // the start (nohup) stays ignored.
   for (int sig : EndingSignals) {
     struct sigaction found {};
     if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
@@ -100,37 +97,33 @@ void InstallTerminalSignals(int ttyFd) {
   for (int sig : CrashSignals) SetAction(sig, OnCrash, ownStack ? SA_ONSTACK : 0);
 }
 
-int SignalPipeFd() { return PipeRead; }
+bool SignalsNoted(const SignalSafeState& state) { return state.anyNoted != 0; }
 
-bool SignalsNoted() { return AnyNoted != 0; }
-
-void DrainSignalPipe() {
-  AnyNoted = 0;  // before the taking: a signal noted from here on is seen next time
+void DrainSignalPipe(SignalSafeState& state) {
+  state.anyNoted = 0;  // before the taking: a signal noted from here on is seen next time
   uint8_t bytes[64];
-  while (read(PipeRead, bytes, sizeof bytes) > 0) {
+  while (read(state.pipeRead, bytes, sizeof bytes) > 0) {
   }
 }
 
-void SetBreakSignal(bool on) { BreakChecking = on ? 1 : 0; }
-
-bool TakeRecordedBreak() {
-  if (!BreakRecorded) return false;
-  BreakRecorded = 0;
+bool TakeRecordedBreak(SignalSafeState& state) {
+  if (!state.breakRecorded) return false;
+  state.breakRecorded = 0;
   return true;
 }
 
-int TakeEndingSignal() {
+int TakeEndingSignal(SignalSafeState& state) {
   for (int sig : EndingSignals)
-    if (Noted[sig]) {
-      Noted[sig] = 0;
+    if (state.noted[sig]) {
+      state.noted[sig] = 0;
       return sig;
     }
   return 0;
 }
 
-bool TakeSignal(int sig) {
-  if (!Noted[sig]) return false;
-  Noted[sig] = 0;
+bool TakeSignal(SignalSafeState& state, int sig) {
+  if (!state.noted[sig]) return false;
+  state.noted[sig] = 0;
   return true;
 }
 

@@ -3,26 +3,23 @@
 // write a byte on a pipe, so that the key read (which polls the terminal and the pipe
 // together) wakes at once and acts on it in ordinary code.  Crash signals are the
 // exception: their handler restores the terminal itself and lets the crash go on.
+#include "terminal/terminal_state.h"
 
-// Installs every handler; ttyFd is the terminal whose typed-ahead keys a break discards.
-void InstallTerminalSignals(int ttyFd);
-// The pipe's read end, to poll beside the terminal.
-int SignalPipeFd();
+// Opens the pipe into state and installs every handler; from then on the handlers read and
+// write state, which must outlive the process's run.  state.tty is the terminal whose
+// typed-ahead keys a break discards.
+void InstallTerminalSignals(SignalSafeState& state);
 // Empties the pipe; the noted signals stay noted until taken.
-void DrainSignalPipe();
+void DrainSignalPipe(SignalSafeState& state);
 // True when a signal other than SIGINT has been noted since the pipe was last drained.
-bool SignalsNoted();
-
-// With break checking on, SIGINT (from Ctrl+\ or sent) records a break and discards
-// typed-ahead keys; with it off, SIGINT is ignored.
-void SetBreakSignal(bool on);
+bool SignalsNoted(const SignalSafeState& state);
 // True once per recorded break.
-bool TakeRecordedBreak();
+bool TakeRecordedBreak(SignalSafeState& state);
 
 // A noted signal whose default action ends the process (SIGTERM, SIGHUP...), or 0.
-int TakeEndingSignal();
+int TakeEndingSignal(SignalSafeState& state);
 // True once when sig (SIGTSTP, SIGCONT or SIGWINCH) has been noted since the last take.
-bool TakeSignal(int sig);
+bool TakeSignal(SignalSafeState& state, int sig);
 
 // Stops the process as its default action would, until SIGCONT.
 void StopProcess();

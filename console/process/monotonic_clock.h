@@ -1,7 +1,7 @@
 #pragma once
-// The one clock the terminal layer measures waits by: monotonic, so that a change of the
-// wall clock never stretches or cuts a wait. Async-signal-safe, as the crash handler's
-// writes need.
+// The clock the library measures waits by: monotonic, so that a change of the wall
+// clock never stretches or cuts a wait.  Async-signal-safe, as the crash handler's writes
+// need.
 #include <ctime>
 
 inline long long NowMicroseconds() {
