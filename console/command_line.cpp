@@ -28,7 +28,7 @@ constexpr int LongForm = 256;
 // The options in getopt_long's terms, made from the tables at each call: no state of
 // ours lives between calls besides getopt's own.
 struct GetoptTables {
-  const OptionSpec* specs[MostOptions];
+  const OptionSpec* options[MostOptions];
   int count = 0;
   option longs[MostOptions + 1] = {};
   // "-": words come back in place as code 1 to be passed over, so argv keeps its order
@@ -40,23 +40,23 @@ void MakeTables(const CommandLine& line, GetoptTables& tables) {
   size_t end = std::strlen(tables.shorts);
   int longs = 0;
   for (std::span<const OptionSpec> table : {line.options, std::span<const OptionSpec>(CommonOptions)})
-    for (const OptionSpec& spec : table) {
+    for (const OptionSpec& entry : table) {
       if (tables.count == MostOptions) std::abort();  // a program's table outgrew MostOptions
-      if (spec.shortName != 0) {
-        tables.shorts[end++] = spec.shortName;
-        if (spec.takesValue) tables.shorts[end++] = ':';
+      if (entry.shortName != 0) {
+        tables.shorts[end++] = entry.shortName;
+        if (entry.takesValue) tables.shorts[end++] = ':';
       }
-      if (spec.longName != nullptr)
-        tables.longs[longs++] = {spec.longName, spec.takesValue ? required_argument : no_argument, nullptr,
+      if (entry.longName != nullptr)
+        tables.longs[longs++] = {entry.longName, entry.takesValue ? required_argument : no_argument, nullptr,
                                  LongForm + tables.count};
-      tables.specs[tables.count++] = &spec;
+      tables.options[tables.count++] = &entry;
     }
   tables.shorts[end] = '\0';
 }
 
 const OptionSpec* FindShort(const GetoptTables& tables, int name) {
   for (int k = 0; k < tables.count; ++k)
-    if (tables.specs[k]->shortName != 0 && tables.specs[k]->shortName == name) return tables.specs[k];
+    if (tables.options[k]->shortName != 0 && tables.options[k]->shortName == name) return tables.options[k];
   return nullptr;
 }
 
@@ -67,7 +67,7 @@ const OptionSpec* FindShort(const GetoptTables& tables, int name) {
   const size_t length = std::strcspn(name, "=");
   int beginnings = 0;
   for (int k = 0; k < tables.count; ++k) {
-    const char* longName = tables.specs[k]->longName;
+    const char* longName = tables.options[k]->longName;
     if (length > 0 && longName != nullptr && std::strncmp(longName, name, length) == 0) ++beginnings;
   }
   if (beginnings > 1) RefuseCommandLine("option '--%.*s' is ambiguous", static_cast<int>(length), name);
@@ -77,7 +77,7 @@ const OptionSpec* FindShort(const GetoptTables& tables, int name) {
 // What getopt_long refused ('?', or ':' for a missing value), in our words.
 [[noreturn]] void Refuse(const CommandLine& line, const GetoptTables& tables, int refusal) {
   if (optopt >= LongForm) {
-    const char* longName = tables.specs[optopt - LongForm]->longName;
+    const char* longName = tables.options[optopt - LongForm]->longName;
     if (refusal == ':') RefuseCommandLine("option '--%s' needs a value", longName);
     RefuseCommandLine("option '--%s' takes no value", longName);
   }
@@ -141,7 +141,7 @@ bool NextOption(CommandLine& line, GivenOption& given) {
     } else if (found == '?' || found == ':') {
       Refuse(line, tables, found);
     } else if (found != 1) {  // 1: a word, passed over
-      const OptionSpec& option = found >= LongForm ? *tables.specs[found - LongForm] : *FindShort(tables, found);
+      const OptionSpec& option = found >= LongForm ? *tables.options[found - LongForm] : *FindShort(tables, found);
       if (Given(line, option, option.takesValue ? optarg : nullptr, given)) return true;
     }
   }
