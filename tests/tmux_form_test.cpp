@@ -66,6 +66,9 @@ bool IsSocket(const std::string& path) {
   return stat(path.c_str(), &found) == 0 && S_ISSOCK(found.st_mode);
 }
 
+// What the pane signals once configure has ended and its status is written.
+constexpr const char* EndedChannel = "configure-ended";
+
 // One 80x25 window running configure, on that server.
 class TmuxWindow {
  public:
@@ -78,7 +81,8 @@ class TmuxWindow {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!IsSocket(socket_)) return;
     const std::string program = std::string("env ASAN_OPTIONS=") + ProgramSanitizerOptions + " TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " " +
-                                ShellCommandFor(CONFIGURE_BINARY) + "; echo \\$? > status; sleep 30";
+                                ShellCommandFor(CONFIGURE_BINARY) + "; echo \\$? > status; " + tmux_ +
+                                " wait-for -S " + EndedChannel;
     Shell(tmux_ + " new-session -d -x 80 -y 25 -c '" + directory + "' \"" + program + "\"");
     panePid_ = std::atoi(Shell(tmux_ + " display -p '#{pane_pid}'").c_str());
   }
@@ -122,6 +126,10 @@ class TmuxWindow {
     return false;
   }
   void Keys(const std::string& keys) { Shell(tmux_ + " send-keys " + keys); }
+  // Until configure has ended and the pane's shell has written its status (tmux keeps a
+  // signal that came before the wait); bounded, so that a program that never ends fails
+  // the test instead of holding it.
+  bool WaitForEnd() { return std::system(("timeout 60 " + tmux_ + " wait-for " + EndedChannel).c_str()) == 0; }
   std::string Cursor() { return Shell(tmux_ + " display -p '#{cursor_flag} #{cursor_x},#{cursor_y}'"); }
 
  private:
@@ -175,9 +183,7 @@ TEST_F(TmuxForm, TypicalRunSavesTheEditedValue) {
   window.Keys("x Enter Escape");
   ASSERT_TRUE(window.WaitForRow(23, "Do you wish to Save & Exit? (Y/N) ->"));
   window.Keys("y");
-  // The pane's shell makes the file, then writes the status and its line's end into it.
-  const auto written = [] { return PathExists("status") && ReadBytes("status").ends_with('\n'); };
-  for (int i = 0; i < 100 && !written(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(window.WaitForEnd()) << "configure did not end";
   EXPECT_EQ(ReadBytes("status"), "0\n");
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), "System Operator\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.DefX\r\n");
 }
