@@ -125,8 +125,13 @@ bool StartToForm(PtySession& session, const std::string& directory, RunResult& r
     result.problem = "cannot start: " + session.Error();
     return false;
   }
-  if (!session.WaitForText(25, "Esc. To Exit & Save")) {
-    result.problem = "no form; stderr: " + session.StandardError();
+  // Ten of these start at once beside the rest of the suite, and under an emulator each
+  // start is many times slower: the bound only ends a start that never comes.
+  constexpr int FormWaitMilliseconds = 30000;
+  if (!session.WaitForText(25, "Esc. To Exit & Save", FormWaitMilliseconds)) {
+    result.problem = "no form (" + std::string(session.Running() ? "still running" : "ended") +
+                     ", " + std::to_string(session.TerminalOutput().size()) + " bytes drawn); stderr: " +
+                     session.StandardError();
     return false;
   }
   return true;
@@ -238,12 +243,17 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
   std::atomic<long> longest{static_cast<long>((span * 3 / 2).count())};
   std::atomic<int> runsDone{0}, pastTheRename{0};
 
-  std::vector<std::vector<RunResult>> results(Workers);
+  // Under a user-mode emulator the test itself is emulated, and a fork while another of its
+  // threads runs can leave the child stuck in the emulator before the program starts (seen
+  // on armhf: no byte drawn in 30 s); there the runs go one at a time, fewer of them.
+  const int workers = UnderEmulator() ? 1 : Workers;
+  const int runsPerWorker = UnderEmulator() ? 96 : RunsPerWorker;
+  std::vector<std::vector<RunResult>> results(workers);
   std::vector<std::thread> threads;
-  for (int w = 0; w < Workers; ++w) {
+  for (int w = 0; w < workers; ++w) {
     threads.emplace_back([&, w] {
       std::mt19937 random(static_cast<unsigned>(1000 + w));
-      for (int r = 0; r < RunsPerWorker; ++r) {
+      for (int r = 0; r < runsPerWorker; ++r) {
         const std::string directory = scratch.path + "/run-" + std::to_string(w) + "-" + std::to_string(r);
         if (mkdir(directory.c_str(), 0755) != 0) {
           results[w].push_back({Outcome::NotRun, 0, "cannot make " + directory});
@@ -253,7 +263,7 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
         results[w].push_back(KilledRun(directory, std::chrono::nanoseconds(delay)));
         const Outcome outcome = results[w].back().outcome;
         if (outcome == Outcome::KilledNew || outcome == Outcome::Finished) ++pastTheRename;
-        if (++runsDone % Workers == 0 && pastTheRename == 0) longest = longest * 2;
+        if (++runsDone % workers == 0 && pastTheRename == 0) longest = longest * 2;
       }
     });
   }
@@ -280,7 +290,7 @@ TEST(SaveCrash, KilledAnywhereLeavesTheFileWhole) {
               static_cast<double>(longest.load()) / 1000);
   std::printf("kills: %d, old: %d, new: %d, stray files: %d, each removed by the next start (runs: %d, ended by "
               "themselves: %d)\n",
-              kills, old, renewed, strays, Workers * RunsPerWorker, finished);
+              kills, old, renewed, strays, workers * runsPerWorker, finished);
   EXPECT_EQ(failures, 0);
   // The sweep reached both sides of the rename.
   EXPECT_GT(old, 0);
