@@ -14,6 +14,7 @@
 #include "helpers.h"
 #include "locale_text.h"
 #include "no_terminal.h"
+#include "render/render_text.h"
 
 namespace {
 

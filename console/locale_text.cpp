@@ -9,7 +9,6 @@
 #include <cwchar>
 
 #include "cp437.h"
-#include "render/render_glyphs.h"
 #include "utf8.h"
 
 namespace {
@@ -79,16 +78,6 @@ bool LocaleIsUtf8() {
 }
 
 const LocaleCharacters& TheLocaleCharacters() { return Characters; }
-
-LocaleText ToLocaleText(const ShortString& text, bool utf8) {
-  LocaleText out{};
-  for (int i = 0; i < text.length; ++i) {
-    const Glyph& glyph = GlyphOf(text[i], utf8 ? OutputCharset::Utf8 : OutputCharset::Ascii);
-    for (int b = 0; b < glyph.length; ++b) out.bytes[out.length++] = static_cast<char>(glyph.bytes[b]);
-  }
-  out.bytes[out.length] = '\0';
-  return out;
-}
 
 CodesFromLocale FromLocaleText(const char* text, bool utf8) {
   CodesFromLocale result{{}, 0, LocaleTextFault::None};

@@ -27,15 +27,6 @@ struct LocaleCharacters {
 };
 const LocaleCharacters& TheLocaleCharacters();
 
-// A text as the screen shows it in the locale: every code as its character (0 and 255 as
-// a blank), or in a locale that is not UTF-8 each code its character set has as it has it,
-// the box characters it lacks as + - | and every other code outside printable ASCII as '?'.
-struct LocaleText {
-  char bytes[3 * ShortString::Capacity + 1];  // NUL-terminated
-  int length;
-};
-LocaleText ToLocaleText(const ShortString& text, bool utf8);
-
 // A text given in the locale's character set, as codes.  What cannot be a code: a byte
 // sequence that is not a character of the set (in the "C" locale, any byte from 128 up),
 // and a character that code page 437 lacks.  Control characters come through as their

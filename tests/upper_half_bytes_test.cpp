@@ -15,6 +15,7 @@
 #include "keys/key_decoder.h"
 #include "locale_text.h"
 #include "memory_console.h"
+#include "render/render_text.h"
 #include "scratch_directory.h"
 #include "utf8_text.h"
 
