@@ -72,7 +72,7 @@ void TypeText(const std::string& text) {
 std::string TextAt(int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count && column - 1 + i < ScreenColumns; ++i)
-    text.push_back(static_cast<char>(Screen.cells[row - 1][column - 1 + i].character));
+    text.push_back(static_cast<char>(TheScreenCopy().cells[row - 1][column - 1 + i].character));
   return text;
 }
 
