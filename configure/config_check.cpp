@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* FieldWords[FieldCount] = {"the sysop's name", "the BBS name", "the door file path"};
-
 // The fields from `first` to the last, as words: "the BBS name and the door file path".
 struct FieldList {
   char text[96];
@@ -18,7 +16,7 @@ FieldList FieldsFrom(int first) {
   for (int k = first; k < FieldCount; ++k) {
     const char* joint = k == first ? "" : k == FieldCount - 1 ? " and " : ", ";
     used += std::snprintf(list.text + used, sizeof list.text - static_cast<size_t>(used), "%s%s", joint,
-                          FieldWords[k]);
+                          FieldTable[k].words);
   }
   return list;
 }
@@ -55,17 +53,17 @@ void LineFeedsFound(Findings& findings, int k, const LineReading& line) {
     Add(findings, k, "the lines end in LF only; the game reads the whole file as one line%s",
         EmptiedAfter(k).text);
   else if (toTheEnd && line.lineFeeds == 1)
-    Add(findings, k, "the line ends in LF only, not CR LF; the game takes the LF as part of %s%s", FieldWords[k],
+    Add(findings, k, "the line ends in LF only, not CR LF; the game takes the LF as part of %s%s", FieldTable[k].words,
         EmptiedAfter(k).text);
   else if (toTheEnd)
     Add(findings, k, "the lines end in LF only from here on; the game reads the rest of the file as %s%s",
-        FieldWords[k], EmptiedAfter(k).text);
+        FieldTable[k].words, EmptiedAfter(k).text);
   else if (line.lineFeeds == 1)
     Add(findings, k, "a line ends in LF only, not CR LF; the game reads it and the next line as one, %s, LF and all",
-        FieldWords[k]);
+        FieldTable[k].words);
   else
     Add(findings, k, "%" PRId64 " lines end in LF only, not CR LF; the game reads them and the next line as one, "
-        "%s, LFs and all", line.lineFeeds, FieldWords[k]);
+        "%s, LFs and all", line.lineFeeds, FieldTable[k].words);
 }
 
 void CtrlZFound(Findings& findings, int k, const LineReading& line, bool bytesAfter) {
@@ -75,9 +73,10 @@ void CtrlZFound(Findings& findings, int k, const LineReading& line, bool bytesAf
         rest);
   else if (k + 1 < FieldCount)
     Add(findings, k, "a Ctrl+Z ends the file inside %s; the game reads it only up to there, and %s as empty%s",
-        FieldWords[k], FieldsFrom(k + 1).text, rest);
+        FieldTable[k].words, FieldsFrom(k + 1).text, rest);
   else
-    Add(findings, k, "a Ctrl+Z ends the file inside %s; the game reads it only up to there%s", FieldWords[k], rest);
+    Add(findings, k, "a Ctrl+Z ends the file inside %s; the game reads it only up to there%s", FieldTable[k].words,
+        rest);
 }
 
 void EarlyEndFound(Findings& findings, int k, const LineReading& line) {
@@ -109,10 +108,10 @@ Findings FindingsOf(const ConfigurationReading& reading) {
     }
     if (line.length > ShortString::Capacity)
       Add(findings, k, "%s is %" PRId64 " characters long; the game reads only the first %d, and a save keeps "
-          "only those", FieldWords[k], line.length, ShortString::Capacity);
+          "only those", FieldTable[k].words, line.length, ShortString::Capacity);
     if (line.controlCode >= 0)
       Add(findings, k, "%s holds a control character (code %d) at column %" PRId64
-          "; the game takes it as part of the value", FieldWords[k], line.controlCode, line.controlColumn);
+          "; the game takes it as part of the value", FieldTable[k].words, line.controlCode, line.controlColumn);
     if (line.end == LineEnd::CtrlZ) {
       endedByCtrlZ = true;
       // One Ctrl-Z as the file's last byte, after the third value, is the old end-of-file

@@ -173,8 +173,9 @@ ConfigurationReading ReadConfigurationFile(bool lookPast) {
 }  // namespace
 
 void WriteDefaultConfiguration() {
-  static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
-  WriteConfiguration(Defaults, DefaultsSites);
+  FieldValues defaults;
+  for (int k = 0; k < FieldCount; ++k) defaults[k] = FieldTable[k].defaultValue;
+  WriteConfiguration(defaults, DefaultsSites);
 }
 
 FieldValues LoadConfiguration() { return ReadConfigurationFile(false).values; }

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "config_fields.h"
 #include "short_string.h"
 
 constexpr const char* ConfigurationFileName = "tarnwick.cfg";
 
-// One value per field of the form, in the order of the file's lines: the sysop's name,
-// the BBS name, the path and name of the door information file.
-constexpr int FieldCount = 3;
+// One value per field (config_fields.h), in the order of the file's lines: the sysop's
+// name, the BBS name, the path and name of the door information file.
 using FieldValues = std::array<ShortString, FieldCount>;
 
 // Creates the file with the default values.
