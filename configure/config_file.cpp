@@ -189,6 +189,7 @@ void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
 
 void LockConfigurationUpdate() {
   UpdateLock lock;
-  CheckIo(LockUpdate(lock, ConfigurationFileName), UpdateLockSite);
+  const FileResult locked = LockUpdate(lock, ConfigurationFileName);
+  CheckIo(locked, locked.cause == HeldByAnotherSave ? UpdateLockSite : LoadOpen);
   // Held to the end of the process: the save is then done.
 }

@@ -77,7 +77,7 @@ static_assert(OnlyCaseModes());
 int FieldNamed(const char* name, size_t length) {
   for (int k = 0; k < FieldCount; ++k)
     if (std::strlen(FieldNames[k]) == length && std::strncmp(FieldNames[k], name, length) == 0) return k;
-  RefuseCommandLine("unknown field '%.*s' (it is sysop, bbs or dorinfo)", static_cast<int>(length), name);
+  RefuseCommandLine("unknown field '%.*s': FIELD is sysop, bbs or dorinfo", static_cast<int>(length), name);
 }
 
 // The value as the form's editor would have taken it, typed into the field: no control

@@ -207,7 +207,11 @@ const OptionCase ConfigureCases[] = {
     {"SetLineFeed", {"--set", "bbs=a\nb"}, {}, 64, "", "control character (code 10)", {}},
     {"SetDelete", {"--set", "bbs=a\x7f"}, {}, 64, "", "control character (code 127)", {}},
     {"SetEuroSign", {"--set", "sysop=5 \xe2\x82\xac"}, {}, 64, "", "code page 437", {}},
-    {"SetTheGlyphOfACode", {"--set", "sysop=\xe2\x98\xba"}, {}, 64, "", "code page 437", {}},  // ☺, shown for 1
+    // Code page 437 has ☺ and ⌂: they are the glyphs of the control codes 1 and 127.
+    {"SetTheGlyphOfACode", {"--set", "sysop=\xe2\x98\xba"}, {}, 64, "", "control character (code 1)", {}},
+    {"SetTheGlyphOfDelete", {"--set", "sysop=\xe2\x8c\x82"}, {}, 64, "", "control character (code 127)", {}},
+    {"SetNoBreakSpace", {"--set", "sysop=a\xc2\xa0" "b"}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
+     {{"tarnwick.cfg", Bytes({'a', 255, 'b'}) + "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
     {"SetBrokenUtf8", {"--set", "sysop=a\xc3"}, {}, 64, "", "not a character", {}},
     {"SetOverlongUtf8", {"--set", "sysop=\xc0\xaf"}, {}, 64, "", "not a character", {}},
     {"SetSurrogateUtf8", {"--set", "sysop=\xed\xa0\x80"}, {}, 64, "", "not a character", {}},
@@ -463,7 +467,7 @@ TEST(CommandLineFailures, ReportThenWordsOnStandardError) {
        "configure: cannot open tarnwick.cfg: no such file or directory (error 2)\n"},
       {"SetOverADirectory", {"--set", "sysop=Ann"}, {{"tarnwick.cfg/", ""}}, 5,
        "Runtime error 005 at 0001:0110.\r\n"
-       "configure: cannot create tarnwick.cfg: is a directory (error 5)\n"},
+       "configure: cannot create tarnwick.cfg: is a directory, not an ordinary file (error 5)\n"},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
