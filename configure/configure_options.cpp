@@ -145,7 +145,7 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
 void RunWithoutForm(const ConfigureRequest& request) {
   OpenConsole(NoTerminalDevice());
   if (request.check) {
-    const Findings findings = FindingsOf(ReadConfiguration());
+    const Findings findings = FindingsOf(ReadConfiguration(), NameInWords(ConfigurationFileName).text);
     for (int i = 0; i < findings.count; ++i) {
       const char* text = findings.items[i].text;
       CheckIo(WriteStandardOutput(reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text))),
