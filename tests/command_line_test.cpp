@@ -298,11 +298,12 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
     std::vector<std::string> options;
   } programs[] = {
       {Configure,
-       {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--check", "--help", "--version", "Enter", "Esc", "  0 ",
-        "  1 ", "  64 ", "  129 ", "error number", "signal"}},
+       {"-C, --directory=DIR", "--get=FIELD", "(given once)", "--set=FIELD=VALUE", "code page 437", "--check",
+        "--help", "--version", "Enter", "Esc", "Shift+F6 and Alt+2 are y, Alt+F7 is n", "  0 ", "  1 ", "  64 ",
+        "  129 ", "error number", "signal"}},
       {Upgrade,
-       {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "  0 ", "  1 ", "  64 ", "  129 ",
-        "  255 ", "error number", "signal"}},
+       {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "Shift+F6", "Alt+2 are y, Alt+F7 is n",
+        "  0 ", "  1 ", "  64 ", "  129 ", "  255 ", "error number", "signal"}},
   };
   for (const auto& p : programs) {
     const Finished run = RunWithoutTerminal(p.program, {"--help"}, scratch.path, "C.UTF-8");
