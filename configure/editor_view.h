@@ -13,7 +13,7 @@ constexpr int ViewedLines = 3;
 struct EditorLine {
   uint8_t text[ShortString::Capacity + 1];  // the first bytes, one more than a value holds
   int64_t length = 0;
-  int64_t shown = 0;  // up to its last byte that is not padding
+  int64_t shown = 0;  // up to its last byte that is not padding (past the kept bytes: a first one)
 };
 
 struct EditorView {
