@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check_io.h"
+#include "file_exists.h"
 #include "config_file_sites.h"
 #include "files/file_system.h"
 #include "files/unfinished_saves.h"
@@ -15,9 +16,14 @@ namespace {
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 
-void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
+// whereNone: only where no file is; one that is there (or comes meanwhile) is kept.
+void WriteConfiguration(const FieldValues& values, const WriteSites& sites, bool whereNone) {
   FileHandle file;
-  CheckIo(CreateFile(file, ConfigurationFileName), sites.create);
+  bool alreadyThere = false;
+  CheckIo(whereNone ? CreateFileWhereNone(file, ConfigurationFileName, alreadyThere)
+                    : CreateFile(file, ConfigurationFileName),
+          sites.create);
+  if (alreadyThere) return;
   for (const ShortString& value : values) {
     uint8_t line[ShortString::Capacity + 2];
     const int length = value.length;
@@ -174,7 +180,7 @@ ConfigurationReading ReadConfigurationFile(bool lookPast) {
 
 void WriteDefaultConfiguration() {
   static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
-  WriteConfiguration(Defaults, DefaultsSites);
+  WriteConfiguration(Defaults, DefaultsSites, true);
 }
 
 FieldValues LoadConfiguration() { return ReadConfigurationFile(false).values; }
@@ -182,13 +188,23 @@ FieldValues LoadConfiguration() { return ReadConfigurationFile(false).values; }
 ConfigurationReading ReadConfiguration() { return ReadConfigurationFile(true); }
 
 void SaveConfiguration(const FieldValues& values) {
-  WriteConfiguration(values, SaveSites);
+  WriteConfiguration(values, SaveSites, false);
 }
 
 void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
 
-void LockConfigurationUpdate() {
+bool ConfigurationFilePresent() { return FileExists(ConfigurationFileName, FindSite); }
+
+bool LockConfigurationUpdate() {
   UpdateLock lock;
   CheckIo(LockUpdate(lock, ConfigurationFileName), UpdateLockSite);
   // Held to the end of the process: the save is then done.
+  return lock.descriptor >= 0;
+}
+
+void MergeWithTheFile(FieldValues& values, const FieldValues& loaded) {
+  if (!LockConfigurationUpdate()) return;  // no file there now: the form's values are all there is
+  const FieldValues now = LoadConfiguration();
+  for (int k = 0; k < FieldCount; ++k)
+    if (values[k] == loaded[k]) values[k] = now[k];
 }
