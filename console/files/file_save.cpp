@@ -171,7 +171,10 @@ int StartSave(FileHandle& file, const char* name, bool& alreadyThere) {
   // read first so that it can be put back; either way its attributes are read through it.
   int old = -1;
   struct stat status;
-  if (const int error = OpenResolved(found, O_RDWR, old, status)) return error;
+  int error = OpenResolved(found, O_RDWR, old, status);
+  // A file its user may write but not read: in place it has no way back but the old length.
+  if (error == EACCES) error = OpenResolved(found, O_WRONLY, old, status);
+  if (error) return error;
   file.directory = found.TakeDirectory();
   return ReplaceOldFile(file, old, status);
 }
@@ -258,8 +261,10 @@ int WriteOverWithWayBack(int descriptor, const uint8_t* bytes, size_t length) {
   const size_t overwritten = std::min(length, static_cast<size_t>(oldLength));
   const size_t wanted = std::min(static_cast<size_t>(oldLength), KeptForTheWayBack);
   size_t kept = wanted;
-  if (const int error = StepReadAllAt(descriptor, OldBytes, kept, 0)) return error;
-  if (kept != wanted) return EIO;  // cut meanwhile by a writer outside the lock
+  const int unread = StepReadAllAt(descriptor, OldBytes, kept, 0);
+  if (unread == EBADF) kept = 0;  // open for writing only: only the old length comes back
+  else if (unread) return unread;
+  else if (kept != wanted) return EIO;  // cut meanwhile by a writer outside the lock
   int error = 0;
   if (length > overwritten)
     error = StepWriteAllAt(descriptor, bytes + overwritten, length - overwritten, static_cast<off_t>(overwritten));
