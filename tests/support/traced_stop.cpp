@@ -43,6 +43,8 @@ pid_t Launch(const std::vector<std::string>& options, const std::vector<std::str
     dup2(none, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // A sanitizer's leak check stops the threads with ptrace, which strace holds already.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     ExecWords(words);
   }
   return child;
