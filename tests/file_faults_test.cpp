@@ -211,7 +211,7 @@ const FaultCase Cases[] = {
      BeforeForm},
 
     // The save after y: the old file stays whole until the rename.
-    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 0, 3, Reported, UpdateLockSite, Old,
+    {"SaveSearchLinkLoop", ConfigureOld, FileStep::Search, ELOOP, 0, 3, Reported, SaveSites.create, Old,
      AtSaveQuestion, Arming::EveryOneAfterTheAnswer},
     {"SaveReadOnlyFile", ConfigureOld, FileStep::Access, EACCES, 0, 5, Reported, SaveSites.create, Old,
      AtSaveQuestion},
