@@ -44,9 +44,13 @@ struct PtyOptions {
   std::function<void()> beforeExec;
   // Bytes in the terminal's input before the program starts, as if typed ahead.
   std::string typedAhead;
-  // The terminal answers requests (DECRQSS for its cursor style...) as libvterm does;
-  // false: it takes them and answers nothing, as many terminals do.
+  // The terminal answers requests (DECRQSS for its cursor style, DA2...) as libvterm does;
+  // false: it answers DA1 alone, which every terminal answers, as many terminals do.
   bool answersRequests = false;
+  // The terminal answers the keyboard protocol's question (CSI ? u), as kitty does.
+  bool answersKeyboardProtocol = false;
+  // The terminal answers nothing at all, not even DA1.
+  bool answersNothing = false;
   // Bytes the terminal took before the program started (the user's own cursor shape...).
   std::string shownBefore;
 };
@@ -134,6 +138,8 @@ class PtySession {
   int stopSignal_ = 0;
   bool reading_ = true;
   bool answers_ = false;
+  bool answersKeyboard_ = false;
+  bool answersNothing_ = false;
 };
 
 // The fields of two terminal modes that a program may change; empty when they agree,
