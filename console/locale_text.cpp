@@ -15,8 +15,8 @@ static_assert(sizeof(LocaleReader::state) >= sizeof(std::mbstate_t));
 
 namespace {
 
-// A byte a terminal would take as a control: below 32, 127, and 128 to 159 (C1).
-bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0); }
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+bool IsC1Byte(unsigned char byte) { return byte >= 0x80 && byte < 0xA0; }
 
 // The codeset part of a locale's name ("de_DE.UTF-8@euro": "UTF-8"), compared without case
 // and dashes.
@@ -48,9 +48,13 @@ void ReadCharacters(LocaleCharset& charset) {
     std::mbstate_t state{};
     const size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(Cp437ToUnicode[code]), &state);
     if (length == static_cast<size_t>(-1) || length == 0 || length > sizeof charset.bytes[0]) continue;
-    bool control = false;
-    for (size_t i = 0; i < length; ++i) control = control || IsControlByte(static_cast<unsigned char>(bytes[i]));
-    if (control) continue;
+    bool control = false, c1 = false;
+    for (size_t i = 0; i < length; ++i) {
+      control = control || IsControlByte(static_cast<unsigned char>(bytes[i]));
+      c1 = c1 || IsC1Byte(static_cast<unsigned char>(bytes[i]));
+    }
+    if (control || (c1 && charset.set == LocaleSet::OneByte)) continue;
+    charset.holdsC1[code] = c1;
     charset.length[code] = static_cast<uint8_t>(length);
     for (size_t i = 0; i < length; ++i) charset.bytes[code][i] = static_cast<uint8_t>(bytes[i]);
   }

@@ -17,11 +17,15 @@ enum class LocaleSet : uint8_t {
 
 // What a set other than UTF-8 has of code page 437, as the C library converts it (wcrtomb,
 // mbrtowc).  A character is taken as lacking where its bytes hold a control byte (below 32,
-// 127) or one from 128 to 159, which terminals take as control codes.
+// 127), or in a set of one byte a character where it stands from 128 to 159, which
+// terminals take as control codes (KOI8-R's box, CP1252's ƒ).  A multi-byte set's character
+// whose lead or trail byte falls there (GB18030's Ç is 81 30 86 30) is kept for the texts
+// given and printed, and marked: the screen never sends it.
 struct LocaleCharset {
   LocaleSet set = LocaleSet::Ascii;
   uint8_t length[256] = {};  // of each code's bytes; 0: the set lacks the character
   uint8_t bytes[256][4] = {};
+  bool holdsC1[256] = {};    // its bytes hold one from 128 to 159
   // OneByte: each byte's code (0: code page 437 lacks it), and whether it is a character.
   uint8_t codeOfByte[256] = {};
   bool byteIsCharacter[256] = {};

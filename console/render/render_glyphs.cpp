@@ -17,7 +17,7 @@ void SetBytes(Glyph& g, uint32_t codePoint) { g.length = static_cast<uint8_t>(En
 // A code outside ASCII that the locale's character set has goes as that set has it.
 bool FromLocale(Glyph& g, uint8_t code, const LocaleCharset& locale) {
   const int length = locale.length[code];
-  if (length == 0) return false;
+  if (length == 0 || locale.holdsC1[code]) return false;  // never a byte from 128 to 159 on the screen
   for (int i = 0; i < length; ++i) g.bytes[i] = locale.bytes[code][i];
   g.length = static_cast<uint8_t>(length);
   return true;
