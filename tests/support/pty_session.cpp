@@ -265,6 +265,17 @@ termios PtySession::ModeNow() const {
   return mode;
 }
 
+int PtySession::PendingInputAfterEnd() const {
+  termios mode{};
+  if (tcgetattr(slave_, &mode) != 0) return -1;
+  termios raw = mode;
+  raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  tcsetattr(slave_, TCSANOW, &raw);
+  const int count = PendingInput();
+  tcsetattr(slave_, TCSANOW, &mode);
+  return count;
+}
+
 int PtySession::PendingInput() const {
   // A poll first hands on what is still on its way from the master side, which the count
   // alone misses.

@@ -114,6 +114,9 @@ class PtySession {
   termios ModeNow() const;
   // Bytes typed but not yet read by anyone (what a shell would get next).
   int PendingInput() const;
+  // The same once the program has ended, whatever the mode it left (a canonical mode counts
+  // only whole lines): what the shell would read next, echoed or not.
+  int PendingInputAfterEnd() const;
 
   const std::string& StandardOutput() const { return stdout_; }
   const std::string& StandardError() const { return stderr_; }
