@@ -187,6 +187,12 @@ namespace {
 // One locale made on demand into a folder of the test's own; the reason when it cannot be.
 struct MadeLocale {
   std::string path, whyNot;
+  MadeLocale() = default;
+  MadeLocale(const MadeLocale&) = delete;
+  MadeLocale& operator=(const MadeLocale&) = delete;
+  ~MadeLocale() {
+    if (!path.empty()) CommandOutput("rm -rf '" + path + "'");
+  }
 };
 
 const MadeLocale& MakeLocale(const std::string& source, const std::string& charmap) {
@@ -194,7 +200,7 @@ const MadeLocale& MakeLocale(const std::string& source, const std::string& charm
   const std::string name = source + "." + charmap;
   auto found = made.find(name);
   if (found != made.end()) return found->second;
-  MadeLocale& locale = made[name];
+  MadeLocale& locale = made[name];  // made in place: a copy would remove the folder
   char pattern[] = "/tmp/varnholt-locale-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     locale.whyNot = "no folder for the locale";
@@ -203,7 +209,8 @@ const MadeLocale& MakeLocale(const std::string& source, const std::string& charm
   locale.path = pattern;
   const std::string command = "localedef -i " + source + " -f " + charmap + " " + locale.path + "/" + name +
                               " >/dev/null 2>&1; echo $?";
-  if (CommandOutput(command) != "0\n" && CommandOutput(command) != "1\n")  // 1: warnings only
+  const std::string status = CommandOutput(command);
+  if (status != "0\n" && status != "1\n")  // 1: warnings only
     locale.whyNot = "localedef cannot make " + name + " (Debian: locales, for the sources and charmaps)";
   else if (CommandOutput("test -d " + locale.path + "/" + name + "; echo $?") != "0\n")
     locale.whyNot = "localedef made no " + name;
