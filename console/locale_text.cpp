@@ -78,6 +78,22 @@ const char* LocaleName() {
   return "C";
 }
 
+// The code of a character given as text: any code page 437 has, 255 (U+00A0) and the
+// glyphs of the control codes included, so that the caller says what is wrong with it.
+uint8_t CodeOfCharacter(uint32_t codePoint) {
+  if (codePoint < 128) return static_cast<uint8_t>(codePoint);
+  for (int code = 1; code < 256; ++code)
+    if (Cp437ToUnicode[code] == codePoint) return static_cast<uint8_t>(code);
+  return 0;
+}
+
+// The code whose one byte in a set of one byte a character is this one; 0: none.
+uint8_t CodeOfByte(const LocaleCharset& charset, uint8_t byte) {
+  for (int code = 1; code < 256; ++code)
+    if (charset.length[code] == 1 && charset.bytes[code][0] == byte) return static_cast<uint8_t>(code);
+  return 0;
+}
+
 }  // namespace
 
 LocaleCharset Utf8Charset() {
@@ -156,21 +172,26 @@ CodesFromLocale FromLocaleText(const char* text, const LocaleCharset& charset) {
   while (*at != 0) {
     uint32_t codePoint = *at;
     int length = 1;
+    uint8_t code = 0;
     if (charset.set == LocaleSet::Utf8) {
       length = DecodeUtf8(at, codePoint);
+      code = CodeOfCharacter(codePoint);
     } else if (charset.set == LocaleSet::MultiByte && codePoint >= 0x80) {
       LocaleReader reader;
       Utf8Step step = Utf8Step::More;
       for (length = 0; step == Utf8Step::More && at[length] != 0; ++length)
         step = ReadLocaleByte(charset, reader, at[length], codePoint);
       if (step != Utf8Step::Character) length = 0;
+      code = CodeOfCharacter(codePoint);
     } else if (codePoint >= 0x80) {
       if (charset.set == LocaleSet::Ascii || !charset.byteIsCharacter[codePoint]) length = 0;
-      codePoint = charset.codeOfByte[codePoint] != 0 ? Cp437ToUnicode[charset.codeOfByte[codePoint]] : 0xFFFF;
+      code = charset.codeOfByte[codePoint];
+      // Typed keys leave out 255, the no-break space; a text given takes it back.
+      if (code == 0) code = CodeOfByte(charset, static_cast<uint8_t>(codePoint));
+    } else {
+      code = static_cast<uint8_t>(codePoint);
     }
     if (length == 0) return {result.codes, result.count, LocaleTextFault::NotACharacter};
-    const bool control = codePoint < 32 || codePoint == 127;
-    const uint8_t code = control ? static_cast<uint8_t>(codePoint) : UnicodeToCp437(codePoint);
     if (code == 0) return {result.codes, result.count, LocaleTextFault::OutsideCodePage};
     at += length;
     result.codes.Append(code);
