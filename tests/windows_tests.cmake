@@ -23,7 +23,7 @@ set(WINDOWS_TEST_SOURCES
   ${PROJECT_SOURCE_DIR}/console/helpers_test.cpp
   ${PROJECT_SOURCE_DIR}/console/utf8_test.cpp
   ${PROJECT_SOURCE_DIR}/console/keys/key_decoder_test.cpp)
-file(GLOB WINDOWS_PLATFORM_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/console/windows/*_test.cpp)
+file(GLOB_RECURSE WINDOWS_PLATFORM_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/console/windows/*_test.cpp)
 foreach(source ${WINDOWS_TEST_SOURCES} ${WINDOWS_PLATFORM_TESTS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})

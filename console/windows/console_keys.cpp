@@ -91,6 +91,9 @@ PcKeyCodes PcCodesOfKeyEvent(const ConsoleKeyEvent& event) {
   // Ctrl+@ and Ctrl+Space: the PC's 0 then 3.
   if ((held & ModifierCtrl) && event.character == 0 && (event.virtualKey == VK_SPACE || event.virtualKey == '2'))
     return Extended(3);
+  // Keys whose character a console may leave out (wine gives Esc none).
+  if (event.virtualKey == VK_ESCAPE) return One(27);
+  if (event.virtualKey == VK_RETURN) return One(13);
   if (event.virtualKey == VK_BACK) return One(8);
   if (event.virtualKey == VK_CANCEL) return One(3);  // the break key, while it makes no break
   if (event.character != 0) return CodesOfCharacter(event.character);

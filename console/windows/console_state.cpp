@@ -17,7 +17,7 @@ void RestoreConsoleState(HANDLE input, HANDLE output, const ConsoleState& state)
   SetConsoleOutputCP(state.outputCodePage);
   SetConsoleCursorInfo(output, &state.cursor);
   SetConsoleTextAttribute(output, state.buffer.wAttributes);
-  if (state.title[0]) SetConsoleTitleW(state.title);
+  SetConsoleTitleW(state.title);  // an empty one too: a title the run set must not stay
 }
 
 void GiveScreenBack(HANDLE output, const ConsoleState& state) {

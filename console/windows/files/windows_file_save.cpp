@@ -124,7 +124,7 @@ int StartSave(FileHandle& file, const char* name) {
 int WriteAllTo(HANDLE handle, const uint8_t* bytes, DWORD count) {
   while (count > 0) {
     DWORD written = 0;
-    if (const int error = StepResult(FileStep::Write, ::WriteFile(handle, bytes, count, &written, nullptr)))
+    if (const int error = Step(FileStep::Write, [&] { return ::WriteFile(handle, bytes, count, &written, nullptr); }))
       return error;
     if (written == 0) return ERROR_DISK_FULL;
     bytes += written;
@@ -175,13 +175,13 @@ int WriteOver(FileHandle& file) {
     FlushFileBuffers(handle);
     return error;
   }
-  return StepResult(FileStep::Fsync, FlushFileBuffers(handle));
+  return Step(FileStep::Fsync, [&] { return FlushFileBuffers(handle); });
 }
 
 // The new file, flushed and closed, takes the old name: over the old file, or where none is
 // still none.
 int PutInPlace(FileHandle& file) {
-  int error = StepResult(FileStep::Fsync, FlushFileBuffers(HandleOf(file.descriptor)));
+  int error = Step(FileStep::Fsync, [&] { return FlushFileBuffers(HandleOf(file.descriptor)); });
   CloseDescriptor(file.descriptor);
   WidePath made;
   WidePath final;
@@ -190,14 +190,15 @@ int PutInPlace(FileHandle& file) {
   if (error) return error;
   if (file.lockHolder == 0) {
     SetFileAttributesW(made.text, FILE_ATTRIBUTE_NORMAL);  // hidden as a new file; in its place it is not
-    error = StepResult(FileStep::Rename, MoveFileExW(made.text, final.text, MOVEFILE_WRITE_THROUGH));
+    error = Step(FileStep::Rename, [&] { return MoveFileExW(made.text, final.text, MOVEFILE_WRITE_THROUGH); });
     // A file that appeared meanwhile is the configuration; the new one goes.
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return 0;
     if (!error) file.newName[0] = 0;
     return error;
   }
-  error = StepResult(FileStep::Rename,
-                     ReplaceFileW(final.text, made.text, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr));
+  error = Step(FileStep::Rename, [&] {
+    return ReplaceFileW(final.text, made.text, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  });
   if (!error) file.newName[0] = 0;
   return error;
 }

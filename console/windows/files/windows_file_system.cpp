@@ -42,7 +42,7 @@ int Erase(const char* name) {
     return ReparsePointRefused;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryIsDirectory;
   if (attributes & FILE_ATTRIBUTE_READONLY) return FileIsReadOnly;
-  return StepResult(FileStep::Unlink, DeleteFileW(given.text));
+  return Step(FileStep::Unlink, [&] { return DeleteFileW(given.text); });
 }
 
 // A file that the name still leads to: the same volume and file index.
@@ -100,8 +100,9 @@ FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count)
   if (capacity <= 0) return {};
   ActBetweenSteps();
   DWORD got = 0;
-  const int error = StepResult(FileStep::Read,
-                               ::ReadFile(HandleOf(file.descriptor), buffer, static_cast<DWORD>(capacity), &got, nullptr));
+  const int error = Step(FileStep::Read, [&] {
+    return ::ReadFile(HandleOf(file.descriptor), buffer, static_cast<DWORD>(capacity), &got, nullptr);
+  });
   count = error ? 0 : static_cast<int>(got);
   return FileResultOf(error, false);
 }

@@ -39,10 +39,6 @@ void CloseDescriptor(int& descriptor) {
 
 int StepFailure(FileStep step) { return TakeFileStepFailure(step); }
 
-int StepResult(FileStep step, BOOL ok) {
-  if (const int failure = StepFailure(step)) return failure;
-  return ok ? 0 : static_cast<int>(GetLastError());
-}
 
 namespace {
 
@@ -125,6 +121,14 @@ int FindTarget(const char* name, TargetFile& target) {
     if (const int error = LookAt(target)) return error;
   }
   SplitPath(target);
+  // The entry as it is spelled: a save puts its file under that name.
+  WIN32_FIND_DATAW entry;
+  const HANDLE found = target.exists ? FindFirstFileW(target.path.text, &entry) : INVALID_HANDLE_VALUE;
+  if (found != INVALID_HANDLE_VALUE) {
+    FindClose(found);
+    if (std::wcslen(entry.cFileName) == std::wcslen(target.name))
+      std::wmemcpy(const_cast<wchar_t*>(target.name), entry.cFileName, std::wcslen(entry.cFileName));
+  }
   return 0;
 }
 

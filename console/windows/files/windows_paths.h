@@ -26,10 +26,14 @@ HANDLE HandleOf(int descriptor);
 int AdoptHandle(HANDLE handle, int& descriptor);
 void CloseDescriptor(int& descriptor);
 
-// The error a test asked this step to fail with, else what the call left (0 when ok).
-int StepResult(FileStep step, BOOL ok);
 // A test's failure for the step about to be taken, or 0.
 int StepFailure(FileStep step);
+// The step's system call, unless a test asked the step to fail: 0, or the error it met.
+template <typename Call>
+int Step(FileStep step, Call call) {
+  if (const int failure = StepFailure(step)) return failure;
+  return call() ? 0 : static_cast<int>(GetLastError());
+}
 
 // A file as the layer finds it: the full path it leads to (through a reparse point that may
 // be followed), its directory and last component, and what is there.
