@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "config_texts.h"
 #include "program_screens.h"
@@ -134,6 +135,49 @@ TEST_F(WindowsPrograms, WindowSmallerThan80x25) {
   // 60 columns: the line goes on in the next row.
   EXPECT_TRUE(session.WaitForText(1, "configure: the console window is 60x20, smaller th")) << session.RowText(1);
   EXPECT_EQ(File("tarnwick.cfg"), "") << "no file touched";
+}
+
+// The screen's rows as text, joined.
+std::string Shown(PtySession& session) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += session.RowText(row) + "\n";
+  return text;
+}
+
+// The command line as on Linux, with Windows' /? for --help.
+TEST_F(WindowsPrograms, CommandLine) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    int status;
+    const char* shows;
+  } cases[] = {
+      {"configure/configure.exe", {"/?"}, 0, "--help             show this help and end"},
+      {"upgrade/upgrade.exe", {"/?"}, 0, "show this help and end"},
+      {"configure/configure.exe", {"--version"}, 0, "configure (Varnholt sysop tools) "},
+      {"configure/configure.exe", {"--set", "bbs=Quay Side", "--get", "bbs"}, 0, "Quay Side"},
+      {"configure/configure.exe", {"--bogus"}, 64, "configure: "},
+      {"upgrade/upgrade.exe", {"-y"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    PtySession run;
+    PtyOptions options = Windows(c.program);
+    options.arguments = c.arguments;
+    ASSERT_TRUE(run.Start(options)) << run.Error();
+    const ProgramEnd end = run.WaitForEnd(WineWait);
+    EXPECT_EQ(DescribeEnd(end), DescribeEnd({true, true, c.status, 0})) << c.arguments[0];
+    EXPECT_NE(Shown(run).find(c.shows), std::string::npos) << c.arguments[0] << "\n" << Shown(run);
+  }
+  EXPECT_EQ(File("tarnwick.cfg"), "System Operator\r\nQuay Side\r\nC:\\Ra\\Dorinfo1.Def\r\n");
+}
+
+TEST_F(WindowsPrograms, CheckSaysWhatTheGameReadsOtherwise) {
+  WriteBytes(directory.path + "/tarnwick.cfg", "Sysop\nBoard\nC:\\DORINFO1.DEF\n");
+  PtyOptions options = Windows("configure/configure.exe");
+  options.arguments = {"--check"};
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  EXPECT_EQ(DescribeEnd(session.WaitForEnd(WineWait)), DescribeEnd({true, true, 1, 0}));
+  EXPECT_NE(Shown(session).find("line 1"), std::string::npos) << Shown(session);
 }
 
 // The console-state tests of the Windows build need a console, which wine makes only on a
