@@ -57,10 +57,10 @@ void Restore() { RestoreConsoleState(Console.input, Console.output, Console.save
   ExitProcess(status);
 }
 
-void WriteRun(int row, int first, int last) {
+void WriteRun(const ScreenCopy& screen, int row, int first, int last) {
   CHAR_INFO cells[ScreenColumns];
   for (int column = first; column <= last; ++column) {
-    const Cell& cell = Screen.cells[row][column];
+    const Cell& cell = screen.cells[row][column];
     const ConsoleCell shown = ConsoleCellOf(cell, Console.saved.buffer.wAttributes);
     cells[column - first].Char.UnicodeChar = static_cast<WCHAR>(shown.character);
     cells[column - first].Attributes = shown.attribute;
@@ -109,7 +109,7 @@ void Flush(const ScreenCopy& screen) {
       }
       const int first = column;
       while (column < ScreenColumns && differs(column)) ++column;
-      WriteRun(row, first, column - 1);
+      WriteRun(screen, row, first, column - 1);
     }
   }
   const COORD cursor{static_cast<SHORT>(Console.origin.X + screen.cursorColumn - 1),
