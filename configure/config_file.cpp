@@ -32,7 +32,7 @@ void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
 // The file read a block at a time: large blocks, so that a file of any size (a line of
 // gigabytes with no line end) is read at the speed of the disk.  Once the end (or a
 // Ctrl-Z) is reached it stays there.  One reader at a time, so the block is static.
-constexpr int BlockSize = 256 * 1024;
+constexpr int BlockSize = ConfigurationBlockSize;
 alignas(64) uint8_t Block[BlockSize];
 
 struct TextReader {
@@ -41,15 +41,27 @@ struct TextReader {
   int position = 0;
   bool ended = false;
   bool endedByCtrlZ = false;
+  ConfigurationReading* seen = nullptr;  // the check's: every block read is shown to its view
 };
+
+// The next block into Block; false at the end of the file.
+bool ReadBlock(TextReader& reader) {
+  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
+  reader.position = 0;
+  if (ConfigurationReading* seen = reader.seen) {
+    if (seen->headLength == 0)
+      for (; seen->headLength < reader.count && seen->headLength < 4; ++seen->headLength)
+        seen->head[seen->headLength] = Block[seen->headLength];
+    ViewBytes(seen->view, Block, reader.count);
+  }
+  return reader.count > 0;
+}
 
 // Whether a character is waiting at reader.position, reading the next block when needed.
 bool Fill(TextReader& reader) {
   if (reader.ended) return false;
   if (reader.position < reader.count) return true;
-  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
-  reader.position = 0;
-  reader.ended = reader.count == 0;
+  reader.ended = !ReadBlock(reader);
   return !reader.ended;
 }
 
@@ -63,42 +75,12 @@ int NextCharacter(TextReader& reader) {
   return -1;
 }
 
-// Whether any byte at all follows what was read, past a Ctrl-Z too.
-bool BytesRemain(TextReader& reader) {
-  if (reader.position < reader.count) return true;
-  if (reader.ended && !reader.endedByCtrlZ) return false;
-  CheckIo(ReadFile(reader.file, Block, BlockSize, reader.count), LoadRead);
-  reader.position = 0;
-  return reader.count > 0;
-}
-
 // The first CR or Ctrl-Z among the bytes, or null.
 const uint8_t* LineStop(const uint8_t* bytes, size_t length) {
   const void* carriageReturn = std::memchr(bytes, CarriageReturn, length);
   if (carriageReturn != nullptr) length = static_cast<size_t>(static_cast<const uint8_t*>(carriageReturn) - bytes);
   const void* endOfText = std::memchr(bytes, KeyCtrlZ, length);
   return static_cast<const uint8_t*>(endOfText != nullptr ? endOfText : carriageReturn);
-}
-
-bool IsControl(uint8_t c) { return (c < 32 && c != LineFeed) || c == 127; }
-
-// Eight bytes at a time, so that a line of gigabytes is looked through at the speed of
-// memory: a mask with the high bit of each byte that is 0 (exact, no carries between bytes).
-constexpr uint64_t Ones = 0x0101010101010101u, Lows = 0x7F7F7F7F7F7F7F7Fu;
-uint64_t ZeroBytes(uint64_t word) { return ~(((word & Lows) + Lows) | word | Lows); }
-uint64_t BytesBelowSpace(uint64_t word) { return ~(((word & Lows) + 0x60 * Ones) | word | Lows); }
-
-// Where among the bytes the first control character other than LF stands, or count.
-int FirstControl(const uint8_t* bytes, int count) {
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    const uint64_t controls = (BytesBelowSpace(word) & ~ZeroBytes(word ^ (LineFeed * Ones))) | ZeroBytes(word ^ (127 * Ones));
-    if (controls != 0) break;
-  }
-  while (i < count && !IsControl(bytes[i])) ++i;
-  return i;
 }
 
 // Characters of a line, taken into the value or passed over, as the check sees them.
@@ -109,13 +91,7 @@ void NoteCharacters(LineReading& line, const uint8_t* bytes, int count) {
     const uint8_t* const next = static_cast<const uint8_t*>(lf) + 1;
     lf = std::memchr(next, LineFeed, static_cast<size_t>(end - next));
   }
-  if (line.controlCode < 0) {
-    const int at = FirstControl(bytes, count);
-    if (at < count) {
-      line.controlCode = bytes[at];
-      line.controlColumn = line.length + at + 1;
-    }
-  }
+  if (count > 0) line.lastByte = bytes[count - 1];
   line.length += count;
 }
 
@@ -140,10 +116,12 @@ ShortString ReadValue(TextReader& reader, LineReading& line) {
       line.end = LineEnd::CtrlZ;
       return value;
     }
-    if (NextCharacter(reader) == LineFeed) {
+    const int next = NextCharacter(reader);
+    if (next == LineFeed) {
       line.end = LineEnd::CrLf;
     } else {
       line.end = LineEnd::CrAlone;
+      line.crFollows = next == CarriageReturn;
       if (!reader.ended) --reader.position;
     }
     return value;
@@ -152,22 +130,39 @@ ShortString ReadValue(TextReader& reader, LineReading& line) {
   return value;
 }
 
-// The three lines read from an open file; with the check's look past the third.
-ConfigurationReading ReadLines(TextReader& reader, bool lookPast) {
-  ConfigurationReading reading;
-  for (int k = 0; k < FieldCount; ++k) reading.values[k] = ReadValue(reader, reading.lines[k]);
-  if (!lookPast) return reading;
-  reading.bytesAfter =
-      (!reader.ended && NextCharacter(reader) >= 0) || (reader.endedByCtrlZ && BytesRemain(reader));
-  return reading;
+// Whether a byte after the game's end is more than a line end, a blank or padding.
+bool IsText(uint8_t c) {
+  return c != CarriageReturn && c != LineFeed && c != ' ' && c != '\t' && c != KeyCtrlZ && c != 0;
 }
 
-ConfigurationReading ReadConfigurationFile(bool lookPast) {
+// Past where the game stops, to the end of the file (or until nothing more can be
+// learnt): what is there, and the rest of the editor's view.
+void LookPast(TextReader& reader, ConfigurationReading& reading) {
+  const bool ended = reader.ended && !reader.endedByCtrlZ;
+  for (bool more = !ended && (reader.position < reader.count || ReadBlock(reader)); more; more = ReadBlock(reader)) {
+    reading.bytesAfter = true;
+    for (int i = reader.position; i < reader.count && !reading.otherBytesAfter; ++i)
+      reading.otherBytesAfter = IsText(Block[i]);
+    reader.position = reader.count;
+    if (reading.otherBytesAfter && ViewDecided(reading.view)) break;
+  }
+  EndView(reading.view);
+}
+
+// The three lines read from an open file; with the check's look past the third.
+void ReadLines(TextReader& reader, ConfigurationReading& reading, bool lookPast) {
+  if (lookPast) reader.seen = &reading;
+  for (int k = 0; k < FieldCount; ++k) reading.values[k] = ReadValue(reader, reading.lines[k]);
+  if (!lookPast) return;
+  reading.endedByCtrlZ = reader.endedByCtrlZ;
+  LookPast(reader, reading);
+}
+
+void ReadConfigurationFile(ConfigurationReading& reading, bool lookPast) {
   TextReader reader;
   CheckIo(OpenFileForReading(reader.file, ConfigurationFileName), LoadOpen);
-  const ConfigurationReading reading = ReadLines(reader, lookPast);
+  ReadLines(reader, reading, lookPast);
   CheckIo(CloseFile(reader.file), LoadClose);
-  return reading;
 }
 
 }  // namespace
@@ -177,9 +172,17 @@ void WriteDefaultConfiguration() {
   WriteConfiguration(Defaults, DefaultsSites);
 }
 
-FieldValues LoadConfiguration() { return ReadConfigurationFile(false).values; }
+FieldValues LoadConfiguration() {
+  ConfigurationReading reading;
+  ReadConfigurationFile(reading, false);
+  return reading.values;
+}
 
-ConfigurationReading ReadConfiguration() { return ReadConfigurationFile(true); }
+ConfigurationReading ReadConfiguration() {
+  ConfigurationReading reading;
+  ReadConfigurationFile(reading, true);
+  return reading;
+}
 
 void SaveConfiguration(const FieldValues& values) {
   WriteConfiguration(values, SaveSites);
@@ -189,6 +192,7 @@ void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
 
 void LockConfigurationUpdate() {
   UpdateLock lock;
-  CheckIo(LockUpdate(lock, ConfigurationFileName), UpdateLockSite);
+  const FileResult locked = LockUpdate(lock, ConfigurationFileName);
+  CheckIo(locked, locked.cause == HeldByAnotherSave ? UpdateLockSite : LoadOpen);
   // Held to the end of the process: the save is then done.
 }

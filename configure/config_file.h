@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdint>
 
+#include "editor_view.h"
 #include "short_string.h"
 
 constexpr const char* ConfigurationFileName = "tarnwick.cfg";
 
 // One value per field of the form, in the order of the file's lines: the sysop's name,
 // the BBS name, the path and name of the door information file.
-constexpr int FieldCount = 3;
+constexpr int FieldCount = ViewedLines;
 using FieldValues = std::array<ShortString, FieldCount>;
+
+// How much of the file the reader takes at a time: tests put bytes at the edges.
+constexpr int ConfigurationBlockSize = 256 * 1024;
 
 // Creates the file with the default values.
 void WriteDefaultConfiguration();
@@ -37,14 +41,20 @@ struct LineReading {
   LineEnd end = LineEnd::NotReached;
   int64_t length = 0;     // characters before the line's end; the value keeps 255 of them
   int64_t lineFeeds = 0;  // LFs that follow no CR: ordinary characters of the line
-  int controlCode = -1;   // the line's first other control character (NUL, tab...), -1: none
-  int64_t controlColumn = 0;
+  uint8_t lastByte = 0;   // the line's last character (an LF just before its CR...), 0: none
+  bool crFollows = false; // a CR alone that has another CR right after it
 };
 struct ConfigurationReading {
   FieldValues values;
   std::array<LineReading, FieldCount> lines;
-  bool bytesAfter = false;  // bytes past where the game stops: after the third line's end
-                            // (other than one last Ctrl-Z), or after a Ctrl-Z
+  bool endedByCtrlZ = false;     // the game's end of the file was a Ctrl-Z
+  bool bytesAfter = false;       // bytes past where the game stops: after the third line's end
+                                 // or after a Ctrl-Z
+  bool otherBytesAfter = false;  // of those, one that is no line end, blank or padding
+  uint8_t head[4] = {};          // the file's first bytes
+  int headLength = 0;
+  EditorView view;               // the whole file as a text editor shows it
 };
-// Reads the file as LoadConfiguration does and says how; removes and writes nothing.
+// Reads the file as LoadConfiguration does and says how, and reads the rest of it as a
+// text editor would show it; removes and writes nothing.
 ConfigurationReading ReadConfiguration();

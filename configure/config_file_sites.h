@@ -27,7 +27,8 @@ constexpr WriteSites SaveSites = {
     {0x0001, 0x0338, "close", ConfigurationFileName},
 };
 // --get: the value written to standard output; --check: a finding written there.
-constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output"};
-constexpr IoSite CheckWrite = {0x0001, 0x0420, "write", "standard output"};
-// --set: the update's lock, from its read to the end of its save.
+constexpr IoSite GetWrite = {0x0001, 0x0410, "write", "standard output", false};
+constexpr IoSite CheckWrite = {0x0001, 0x0420, "write", "standard output", false};
+// --set: the update's lock, from its read to the end of its save; waited for in vain.  A
+// name that cannot be opened there (a link refused) fails as the read's open does.
 constexpr IoSite UpdateLockSite = {0x0001, 0x0510, "save", ConfigurationFileName};

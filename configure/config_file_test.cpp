@@ -56,7 +56,7 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
   std::string high;
   for (int c = 128; c <= 255; ++c) high.push_back(static_cast<char>(c));
   // A CR at the last byte of one read and its LF (or not) at the first of the next.
-  const std::string fills511(511, 'f');
+  const std::string fillsBlock(ConfigurationBlockSize - 1, 'f');
   const struct {
     const char* name;
     std::string content;
@@ -80,8 +80,9 @@ TEST_F(ConfigFileTest, ReadingRulesAndSavingBack) {
       {"LF before the CR is a character", "\nOne\r\n\n", "\nOne", "\n", ""},
       {"blanks and tabs kept", "  Name  \r\n\t\r\n \r\n", "  Name  ", "\t", " "},
       {"bytes 128-255 carried through", high + "\r\n\x01\x7F\r\n", high, "\x01\x7F", ""},
-      {"CR LF split across reads", fills511 + "\r\nTwo\r\nThree\r\n", std::string(255, 'f'), "Two", "Three"},
-      {"CR at the end of a read, no LF", fills511 + "\rTwo\r\nThree\r\n", std::string(255, 'f'), "Two", "Three"},
+      {"CR LF split across reads", fillsBlock + "\r\nTwo\r\nThree\r\n", std::string(255, 'f'), "Two", "Three"},
+      {"CR at the end of a read, no LF", fillsBlock + "\rTwo\r\nThree\r\n", std::string(255, 'f'), "Two", "Three"},
+      {"CR at the end of a read, CR after it", fillsBlock + "\r\rTwo\r\n", std::string(255, 'f'), "", "Two"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,16 +35,18 @@ constexpr const char* Help =
     "edited by hand.\n"
     "\n"
     "  -C, --directory=DIR    work in DIR instead of the current directory\n"
-    "      --get=FIELD        print the value of FIELD, one line\n"
+    "      --get=FIELD        print the value of FIELD, one line (given once)\n"
     "      --set=FIELD=VALUE  store VALUE as FIELD (may be given for each field),\n"
     "                         as the form would: at most 39 characters, no\n"
-    "                         control character, blanks at the end dropped,\n"
-    "                         dorinfo in upper case; a missing tarnwick.cfg is\n"
-    "                         made with the defaults first\n"
-    "      --check            say, one line each, what the game would not read as\n"
-    "                         meant (LF line ends, missing lines, a value over\n"
-    "                         255 characters, Ctrl+Z, control characters, lines\n"
-    "                         after the third); writes nothing\n"
+    "                         control character and none that code page 437\n"
+    "                         lacks, blanks at the end dropped, dorinfo in upper\n"
+    "                         case; a missing tarnwick.cfg is made with the\n"
+    "                         defaults first\n"
+    "      --check            say, one line each, where what the game reads\n"
+    "                         differs from what a text editor shows (line ends,\n"
+    "                         missing lines, a value over 255 characters, Ctrl+Z,\n"
+    "                         control characters, UTF-8 or UTF-16 text, lines\n"
+    "                         after the third); writes and removes nothing\n"
     "      --help             show this help and end\n"
     "      --version          show the version and end\n"
     "\n"
@@ -54,10 +56,11 @@ constexpr const char* Help =
     "In the form: Up and Down move between the fields, Home or PgUp to the first,\n"
     "End or PgDn to the last; Enter edits the highlighted field (type at the end,\n"
     "Backspace takes the last character away, Enter ends the edit); Ctrl+L draws\n"
-    "the screen again; Esc leaves, asking whether to save (Y or N).\n"
+    "the screen again; Esc leaves, asking whether to save: y or n (either case;\n"
+    "Shift+F6 and Alt+2 are y, Alt+F7 is n).\n"
     "\n"
     "Exit status:\n"
-    "  0    done\n"
+    "  0    done; --check found nothing to say\n"
     "  1    no terminal to draw on, TERM=dumb, a terminal smaller than 80x25;\n"
     "       --check found something to say; this text could not be written\n"
     "  64   a command line that cannot be taken (nothing is touched then)\n"
@@ -77,7 +80,7 @@ static_assert(OnlyCaseModes());
 int FieldNamed(const char* name, size_t length) {
   for (int k = 0; k < FieldCount; ++k)
     if (std::strlen(FieldNames[k]) == length && std::strncmp(FieldNames[k], name, length) == 0) return k;
-  RefuseCommandLine("unknown field '%.*s' (it is sysop, bbs or dorinfo)", static_cast<int>(length), name);
+  RefuseCommandLine("unknown field '%.*s': FIELD is sysop, bbs or dorinfo", static_cast<int>(length), name);
 }
 
 // The value as the form's editor would have taken it, typed into the field: no control
@@ -145,7 +148,7 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
 void RunWithoutForm(const ConfigureRequest& request) {
   OpenConsole(NoTerminalDevice());
   if (request.check) {
-    const Findings findings = FindingsOf(ReadConfiguration());
+    const Findings findings = FindingsOf(ReadConfiguration(), NameInWords(ConfigurationFileName).text);
     for (int i = 0; i < findings.count; ++i) {
       const char* text = findings.items[i].text;
       CheckIo(WriteStandardOutput(reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text))),

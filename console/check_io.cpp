@@ -1,8 +1,11 @@
 #include "check_io.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "command_line.h"
 #include "console.h"
+#include "files/file_system.h"
 #include "program_name.h"
 
 RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site) {
@@ -12,11 +15,21 @@ RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site) {
   return report;
 }
 
+FileNameInWords NameInWords(const char* name) {
+  FileNameInWords words;
+  const char* directory = DirectoryNamed();
+  const size_t length = std::strlen(directory);
+  const char* joint = length > 0 && directory[length - 1] != '/' ? "/" : "";
+  std::snprintf(words.text, sizeof words.text, "%s%s%s", directory, joint, NameAsSpelled(name).text);
+  return words;
+}
+
 ReportInWords FormatReportInWords(const FileResult& failure, const IoSite& site) {
   ReportInWords line;
   const char* name = ProgramName();
+  const FileNameInWords file = site.inDirectory ? NameInWords(site.file) : FileNameInWords{};
   std::snprintf(line.text, sizeof line.text, "%s%scannot %s %s: %s (error %d)\n", name, *name ? ": " : "",
-                site.action, site.file, FileErrorWords(failure), failure.number);
+                site.action, site.inDirectory ? file.text : site.file, FileErrorWords(failure), failure.number);
   return line;
 }
 

@@ -13,11 +13,19 @@ struct IoSite {
   uint16_t offset;
   const char* action;  // the step that failed: "open", "read", "create", "write", "close", "erase", "save"
   const char* file;    // the file's name as the program spells it
+  bool inDirectory = true;  // false: not a file of the directory ("standard output")
 };
 
 // result is what the file layer's routine returned (number 0: success); the line in
 // words says what that failure met.
 void CheckIo(const FileResult& result, const IoSite& site);
+
+// A file of the directory as words name it: as its entry is spelled there, after the
+// directory -C named ("/srv/bbs/TARNWICK.CFG").
+struct FileNameInWords {
+  char text[2 * 1024 + 2];
+};
+FileNameInWords NameInWords(const char* name);
 
 // The report's text for an error at a site, with its CR LF.
 struct RuntimeErrorReport {
@@ -29,6 +37,6 @@ RuntimeErrorReport FormatRuntimeError(int errorNumber, const IoSite& site);
 // program was run as: "varnholt-configure: cannot save tarnwick.cfg: permission denied
 // (error 5)".
 struct ReportInWords {
-  char text[512];
+  char text[sizeof(FileNameInWords) + 256];
 };
 ReportInWords FormatReportInWords(const FileResult& failure, const IoSite& site);

@@ -64,7 +64,7 @@ TEST(CheckIo, TheLineInWordsSaysWhatFailed) {
       {"a missing file read", Reading, [] { FileHandle f; return OpenFileForReading(f, "missing.cfg"); },
        "varnholt-configure: cannot read game.cfg: no such file or directory (error 2)\n"},
       {"a directory in the file's place", Saving, [] { FileHandle f; return CreateFile(f, "folder.cfg"); },
-       "varnholt-configure: cannot save game.cfg: is a directory (error 5)\n"},
+       "varnholt-configure: cannot save game.cfg: is a directory, not an ordinary file (error 5)\n"},
       {"a missing directory", Erasing, [] { return EraseFile("nowhere/game.dat"); },
        "varnholt-configure: cannot erase game.dat: not a directory (error 3)\n"},
       // The words are those of the failure checked, whatever failed since.
@@ -75,7 +75,7 @@ TEST(CheckIo, TheLineInWordsSaysWhatFailed) {
          EraseFile("missing.dat");
          return directory;
        },
-       "varnholt-configure: cannot save game.cfg: is a directory (error 5)\n"},
+       "varnholt-configure: cannot save game.cfg: is a directory, not an ordinary file (error 5)\n"},
       // A number no routine gave: what it most often means.
       {"no routine", Saving, [] { return FileResult{101}; },
        "varnholt-configure: cannot save game.cfg: no space left on device (error 101)\n"},

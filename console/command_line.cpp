@@ -109,9 +109,15 @@ const OptionSpec* FindShort(const GetoptTables& tables, int name) {
   EndAfterWriting(version, "");
 }
 
+char Named[FilePathCapacity + 1] = "";
+
 void WorkIn(const char* directory) {
   if (const FileResult error = EnterDirectory(directory))
     RefuseCommandLine("cannot work in '%s': %s", directory, FileErrorWords(error));
+  // A relative one goes on from the one before, as cd takes it.
+  const size_t used = directory[0] == '/' ? 0 : std::strlen(Named);
+  const bool slash = used > 0 && Named[used - 1] != '/';
+  std::snprintf(Named + used, sizeof Named - used, "%s%s", slash ? "/" : "", directory);
 }
 
 // The option read from the arguments; common ones are acted on and give false.
@@ -151,6 +157,8 @@ bool NextOption(CommandLine& line, GivenOption& given) {
   }
   return false;
 }
+
+const char* DirectoryNamed() { return Named; }
 
 void RefuseCommandLine(const char* format, ...) {
   std::fprintf(stderr, "%s: ", ProgramName());

@@ -37,6 +37,10 @@ struct CommandLine {
 // cannot be entered) ends the program with RefuseCommandLine.
 bool NextOption(CommandLine& line, GivenOption& given);
 
+// The directory -C named, as given (joined as cd would join them when given more than
+// once); "" when it named none.  Words that name a file put it in front.
+const char* DirectoryNamed();
+
 // Ends the program with status 64 and one line on standard error: the program's name, what
 // cannot be taken (printf-style), and where to look.  Nothing else is touched.
 [[noreturn]] void RefuseCommandLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

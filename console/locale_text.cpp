@@ -59,6 +59,15 @@ int MatchLocaleCharacter(const unsigned char* text, uint8_t& code) {
   return 0;
 }
 
+// The code of a character given as text: any code page 437 has, 255 (U+00A0) and the
+// glyphs of the control codes included, so that the caller says what is wrong with it.
+uint8_t CodeOfCharacter(uint32_t codePoint) {
+  if (codePoint < 128) return static_cast<uint8_t>(codePoint);
+  for (int code = 1; code < 256; ++code)
+    if (Cp437ToUnicode[code] == codePoint) return static_cast<uint8_t>(code);
+  return 0;
+}
+
 }  // namespace
 
 // The character set is LC_CTYPE's alone: only that part of the locale is loaded (the whole
@@ -99,13 +108,14 @@ CodesFromLocale FromLocaleText(const char* text, bool utf8) {
     int length = 1;
     if (utf8) {
       length = DecodeUtf8(at, codePoint);
-      const bool control = codePoint < 32 || codePoint == 127;
-      code = control ? static_cast<uint8_t>(codePoint) : UnicodeToCp437(codePoint);
+      code = CodeOfCharacter(codePoint);
     } else if (codePoint < 0x80) {
       code = static_cast<uint8_t>(codePoint);
     } else if (!Characters.multibyte) {
       if (!Characters.byteIsCharacter[codePoint]) return {result.codes, result.count, LocaleTextFault::NotACharacter};
       code = Characters.codeOfByte[codePoint];
+      // Typed keys leave out 255, the no-break space; a text given takes it back.
+      if (code == 0) MatchLocaleCharacter(at, code);
     } else {  // the code whose bytes begin here; none: most likely a character code page 437 lacks
       length = MatchLocaleCharacter(at, code);
       if (length == 0) length = 1;

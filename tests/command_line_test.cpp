@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "config_file.h"
 #include "config_texts.h"
 #include "emulator.h"
 #include "pty_session.h"
@@ -207,7 +208,11 @@ const OptionCase ConfigureCases[] = {
     {"SetLineFeed", {"--set", "bbs=a\nb"}, {}, 64, "", "control character (code 10)", {}},
     {"SetDelete", {"--set", "bbs=a\x7f"}, {}, 64, "", "control character (code 127)", {}},
     {"SetEuroSign", {"--set", "sysop=5 \xe2\x82\xac"}, {}, 64, "", "code page 437", {}},
-    {"SetTheGlyphOfACode", {"--set", "sysop=\xe2\x98\xba"}, {}, 64, "", "code page 437", {}},  // ☺, shown for 1
+    // Code page 437 has ☺ and ⌂: they are the glyphs of the control codes 1 and 127.
+    {"SetTheGlyphOfACode", {"--set", "sysop=\xe2\x98\xba"}, {}, 64, "", "control character (code 1)", {}},
+    {"SetTheGlyphOfDelete", {"--set", "sysop=\xe2\x8c\x82"}, {}, 64, "", "control character (code 127)", {}},
+    {"SetNoBreakSpace", {"--set", "sysop=a\xc2\xa0" "b"}, {{"tarnwick.cfg", DefaultFile}}, 0, "", "",
+     {{"tarnwick.cfg", Bytes({'a', 255, 'b'}) + "\r\nFerrandel\r\nC:\\Ra\\Dorinfo1.Def\r\n"}}},
     {"SetBrokenUtf8", {"--set", "sysop=a\xc3"}, {}, 64, "", "not a character", {}},
     {"SetOverlongUtf8", {"--set", "sysop=\xc0\xaf"}, {}, 64, "", "not a character", {}},
     {"SetSurrogateUtf8", {"--set", "sysop=\xed\xa0\x80"}, {}, 64, "", "not a character", {}},
@@ -293,11 +298,12 @@ TEST(CommandLineHelp, NamesEveryOptionWithinEightyColumns) {
     std::vector<std::string> options;
   } programs[] = {
       {Configure,
-       {"-C, --directory=DIR", "--get=FIELD", "--set=FIELD=VALUE", "--check", "--help", "--version", "Enter", "Esc", "  0 ",
-        "  1 ", "  64 ", "  129 ", "error number", "signal"}},
+       {"-C, --directory=DIR", "--get=FIELD", "(given once)", "--set=FIELD=VALUE", "code page 437", "--check",
+        "--help", "--version", "Enter", "Esc", "Shift+F6 and Alt+2 are y, Alt+F7 is n", "  0 ", "  1 ", "  64 ",
+        "  129 ", "error number", "signal"}},
       {Upgrade,
-       {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "  0 ", "  1 ", "  64 ", "  129 ",
-        "  255 ", "error number", "signal"}},
+       {"-C, --directory=DIR", "-y, --yes", "--help", "--version", "Ctrl+\\", "Shift+F6", "Alt+2 are y, Alt+F7 is n",
+        "  0 ", "  1 ", "  64 ", "  129 ", "  255 ", "error number", "signal"}},
   };
   for (const auto& p : programs) {
     const Finished run = RunWithoutTerminal(p.program, {"--help"}, scratch.path, "C.UTF-8");
@@ -349,71 +355,134 @@ void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string Cut300 = std::string(300, 'x');
 
+const std::string Name = "tarnwick.cfg: line ";
+
 const CheckCase CheckCases[] = {
+    // Silent: the editor's first three lines are the game's values, then blank lines and padding.
     {"Clean", DefaultFile, 0, ""},
     {"CleanWithoutTheLastLineEnd", "a\r\nb\r\nc", 0, ""},
     {"CleanWithAClosingCtrlZ", DefaultFile + "\x1a", 0, ""},
     {"CleanLongestValue", "a\r\n" + std::string(255, 'x') + "\r\nc\r\n", 0, ""},
     {"CrOnlyIsReadAsMeant", "a\rb\rc\r", 0, ""},
+    {"AnEmptyLineAfterTheThird", DefaultFile + "\r\n", 0, ""},
+    {"BlankLinesAfterTheThird", DefaultFile + "  \r\n\t\r\n\n", 0, ""},
+    {"SeveralCtrlZAsPadding", DefaultFile + "\x1a\x1a\x1a", 0, ""},
+    {"NulsAsPadding", DefaultFile + std::string(5, '\0'), 0, ""},
+    {"CtrlZBeforeTheThirdLinesEnd", "a\r\nb\r\nc\x1a\r\n", 0, ""},
+    {"CrCrLfAfterTheThirdValue", "a\r\nb\r\nc\r\r\n", 0, ""},
+
+    // Line ends the game reads otherwise.
     {"LfOnly", "Ann\nThe Owl\nC:\\DOOR\n", 1,
-     "tarnwick.cfg: line 1: the lines end in LF only; the game reads the whole file as one line (the BBS name and "
-     "the door file path are empty)\n"},
+     Name + "1: the lines end in LF only; the game reads the whole file as one line, the sysop's name, and the BBS "
+            "name and the door file path as empty\n"},
     {"LfOnlyWithAClosingCtrlZ", "Ann\nThe Owl\nC:\\DOOR\n\x1a", 1,
-     "tarnwick.cfg: line 1: the lines end in LF only; the game reads the whole file as one line (the BBS name and "
-     "the door file path are empty)\n"},
+     Name + "1: the lines end in LF only; the game reads the whole file, up to its Ctrl+Z, as one line, the sysop's "
+            "name, and the BBS name and the door file path as empty\n"},
     {"LfOnlyFromTheSecondLine", "a\r\nb\nc\n", 1,
-     "tarnwick.cfg: line 2: the lines end in LF only from here on; the game reads the rest of the file as the BBS "
-     "name (the door file path is empty)\n"},
+     Name + "2: the lines end in LF only from here on; the game reads the rest of the file as one line, the BBS "
+            "name, and the door file path as empty\n"},
     {"LfOnlyOnTheLastLine", "a\r\nb\r\nc\n", 1,
-     "tarnwick.cfg: line 3: the line ends in LF only, not CR LF; the game takes the LF as part of the door file "
-     "path\n"},
+     Name + "3: the line ends in LF only, not CR LF; the game takes the LF as part of the door file path\n"},
     {"Mixed", "a\r\nb\nc\r\n", 1,
-     "tarnwick.cfg: line 2: a line ends in LF only, not CR LF; the game reads it and the next line as one, the BBS "
-     "name, LF and all\n"
-     "tarnwick.cfg: line 3: the file ends before this line, after 2 lines; the game reads the door file path as "
-     "empty\n"},
+     Name + "2: a line ends in LF only, not CR LF; the game reads it and the next line as one, the BBS name, LF and "
+            "all\n" +
+         Name + "3: the file ends before this line, after 2 lines; the game reads the door file path as empty\n"},
+    {"LfCr", "a\n\rb\r\nc\r\n", 1,
+     Name + "1: the line ends in LF CR, not CR LF; the game takes the LF as part of the sysop's name and the CR as "
+            "its end\n"},
+    {"CrCrLf", "a\r\r\nb\r\r\nc\r\r\n", 1,
+     Name + "1: the line ends in CR CR LF; the game ends it at the first CR and reads the CR LF as an empty line: "
+            "the BBS name is read as empty, and the door file path from the next line\n" +
+         Name + "4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+    {"CrCrLfOnTheSecondLine", "a\r\nb\r\r\nc\r\n", 1,
+     Name + "2: the line ends in CR CR LF; the game ends it at the first CR and reads the CR LF as an empty line: "
+            "the door file path is read as empty, and the next line is never read\n" +
+         Name + "4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+
+    // Fewer than three lines.
     {"TwoLines", "a\r\nb\r\n", 1,
-     "tarnwick.cfg: line 3: the file ends before this line, after 2 lines; the game reads the door file path as "
-     "empty\n"},
+     Name + "3: the file ends before this line, after 2 lines; the game reads the door file path as empty\n"},
     {"OneLine", "a\r\n", 1,
-     "tarnwick.cfg: line 2: the file ends before this line, after 1 line; the game reads the BBS name and the door "
-     "file path as empty\n"},
+     Name + "2: the file ends before this line, after 1 line; the game reads the BBS name and the door file path as "
+            "empty\n"},
     {"OneLineEndedByCrAtTheEnd", "a\r", 1,
-     "tarnwick.cfg: line 2: the file ends before this line, after 1 line; the game reads the BBS name and the door "
-     "file path as empty\n"},
+     Name + "2: the file ends before this line, after 1 line; the game reads the BBS name and the door file path as "
+            "empty\n"},
     {"SecondLineWithoutLineEnd", "a\r\nb", 1,
-     "tarnwick.cfg: line 2: the file ends in this line, with no line end; the game reads the door file path as "
-     "empty\n"},
-    {"Empty", "", 1, "tarnwick.cfg: line 1: the file is empty; the game reads all three values as empty\n"},
+     Name + "2: the file ends in this line, with no line end; the game reads the door file path as empty\n"},
+    {"Empty", "", 1, Name + "1: the file is empty; the game reads all three values as empty\n"},
+    {"TwoLinesAndPadding", "a\r\nb\r\n\x1a", 1,
+     Name + "3: a Ctrl+Z ends the file before this line; the game reads the door file path as empty\n"},
+
+    // Values over 255 characters: nothing past the cut is told.
     {"ValueOf300Characters", "a\r\n" + Cut300 + "\r\nc\r\n", 1,
-     "tarnwick.cfg: line 2: the BBS name is 300 characters long; the game reads only the first 255, and a save "
-     "keeps only those\n"},
+     Name + "2: the BBS name is 300 characters long; the game reads only the first 255, and a save keeps only "
+            "those\n"},
+    {"NulPastTheCut", std::string(279, 'x') + '\0' + std::string(20, 'x') + "\r\nb\r\nc\r\n", 1,
+     Name + "1: the sysop's name is 300 characters long; the game reads only the first 255, and a save keeps only "
+            "those\n"},
+    {"CtrlZPastTheCut", std::string(280, 'x') + "\x1a" + std::string(19, 'x') + "\r\nb\r\nc\r\n", 1,
+     Name + "1: the sysop's name is 280 characters long, up to a Ctrl+Z that ends the file; the game reads only the "
+            "first 255, and the BBS name and the door file path as empty; the rest of the file is never read, and a "
+            "save drops it\n"},
+
+    // Ctrl+Z inside the first three values.
     {"CtrlZInTheFirstLine", "An\x1an\r\nb\r\nc\r\n", 1,
-     "tarnwick.cfg: line 1: a Ctrl+Z ends the file inside the sysop's name; the game reads it only up to there, and "
-     "the BBS name and the door file path as empty; the rest of the file is never read, and a save drops it\n"},
+     Name + "1: a Ctrl+Z at column 3 ends the file; the game reads the sysop's name only up to there, and the BBS "
+            "name and the door file path as empty; the rest of the file is never read, and a save drops it\n"},
     {"CtrlZInTheSecondLine", "a\r\nb\x1a" "b\r\nc\r\n", 1,
-     "tarnwick.cfg: line 2: a Ctrl+Z ends the file inside the BBS name; the game reads it only up to there, and the "
-     "door file path as empty; the rest of the file is never read, and a save drops it\n"},
+     Name + "2: a Ctrl+Z at column 2 ends the file; the game reads the BBS name only up to there, and the door file "
+            "path as empty; the rest of the file is never read, and a save drops it\n"},
     {"CtrlZInTheThirdLine", "a\r\nb\r\nC:\\\x1a\\DOOR\r\n", 1,
-     "tarnwick.cfg: line 3: a Ctrl+Z ends the file inside the door file path; the game reads it only up to there; "
-     "the rest of the file is never read, and a save drops it\n"},
+     Name + "3: a Ctrl+Z at column 4 ends the file; the game reads the door file path only up to there; the rest of "
+            "the file is never read, and a save drops it\n"},
     {"CtrlZStartingTheSecondLine", "a\r\n\x1a", 1,
-     "tarnwick.cfg: line 2: a Ctrl+Z ends the file before this line; the game reads the BBS name and the door file "
-     "path as empty\n"},
-    {"LinesAfterTheThird", Old, 1,
-     "tarnwick.cfg: line 4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+     Name + "2: a Ctrl+Z ends the file before this line; the game reads the BBS name and the door file path as "
+            "empty\n"},
+    {"CtrlZBetweenCrAndLf", "a\r\x1a\nb\r\nc\r\n", 1,
+     Name + "2: a Ctrl+Z ends the file before this line; the game reads the BBS name and the door file path as "
+            "empty; the rest of the file is never read, and a save drops it\n"},
+
+    // Bytes the game takes otherwise than an editor shows them.
     {"Nul", Bytes({'A', 'n', 0, 'n'}) + "\r\nb\r\nc\r\n", 1,
-     "tarnwick.cfg: line 1: the sysop's name holds a control character (code 0) at column 3; the game takes it as "
-     "part of the value\n"},
+     Name + "1: the sysop's name holds a control character (code 0) at column 3; the game takes it as part of the "
+            "value\n"},
     {"TabAndDelete", "a\r\nThe\tOwl\r\nC:\\\x7f\r\n", 1,
-     "tarnwick.cfg: line 2: the BBS name holds a control character (code 9) at column 4; the game takes it as part "
-     "of the value\n"
-     "tarnwick.cfg: line 3: the door file path holds a control character (code 127) at column 4; the game takes it "
-     "as part of the value\n"},
+     Name + "2: the BBS name holds a control character (code 9) at column 4; the game takes it as part of the "
+            "value\n" +
+         Name + "3: the door file path holds a control character (code 127) at column 4; the game takes it as part "
+                "of the value\n"},
+    {"Utf8Text", "Jos\xc3\xa9\r\nb\r\nc\r\n", 1,
+     Name + "1: the sysop's name holds text in UTF-8 from column 4; the game shows each of its bytes as a character "
+            "of code page 437\n"},
+    {"CodePage437TextIsNoUtf8", Bytes({'J', 'o', 's', 130}) + "\r\nb\r\nc\r\n", 0, ""},
+    {"ByteOrderMark", "\xef\xbb\xbf" + DefaultFile, 1,
+     Name + "1: the file begins with a UTF-8 byte order mark; the game reads its 3 bytes as the start of the sysop's "
+            "name\n"},
+    {"Utf16", std::string("\xff\xfe" "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 20), 1,
+     Name + "1: the file is UTF-16 text, two bytes to a character; the game reads it byte by byte as code page 437, "
+            "NULs and all: save it as plain text\n"},
+    {"Utf16WithoutItsMark", std::string("a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 18), 1,
+     Name + "1: the file is UTF-16 text, two bytes to a character; the game reads it byte by byte as code page 437, "
+            "NULs and all: save it as plain text\n"},
+
+    // A Ctrl+Z as the last byte of a read: what follows it is in the next.
+    {"CtrlZAtTheEndOfARead", std::string(ConfigurationBlockSize - 1, 'x') + "\x1a" + "b\r\nc\r\n", 1,
+     Name + "1: the sysop's name is " + std::to_string(ConfigurationBlockSize - 1) +
+         " characters long, up to a Ctrl+Z that ends the file; the game reads only the first 255, and the BBS name "
+         "and the door file path as empty; the rest of the file is never read, and a save drops it\n"},
+    {"CtrlZEndingTheFileAtTheEndOfARead", std::string(ConfigurationBlockSize - 1, 'x') + "\x1a", 1,
+     Name + "1: the sysop's name is " + std::to_string(ConfigurationBlockSize - 1) +
+         " characters long, up to a Ctrl+Z that ends the file; the game reads only the first 255, and the BBS name "
+         "and the door file path as empty\n"},
+
+    // Text after the third line.
+    {"LinesAfterTheThird", Old, 1,
+     Name + "4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
     {"SeveralInOneFile", "a\r\n" + Cut300 + "\r\nc\r\nd\r\n", 1,
-     "tarnwick.cfg: line 2: the BBS name is 300 characters long; the game reads only the first 255, and a save "
-     "keeps only those\n"
-     "tarnwick.cfg: line 4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
+     Name + "2: the BBS name is 300 characters long; the game reads only the first 255, and a save keeps only "
+            "those\n" +
+         Name + "4: the file goes on after the third line; the game never reads it, and a save drops it\n"},
 };
 
 class ConfigureCheck : public testing::TestWithParam<CheckCase> {};
@@ -422,8 +491,8 @@ TEST_P(ConfigureCheck, SaysWhatTheGameReadsAndWritesNothing) {
   const CheckCase& c = GetParam();
   ScratchDirectory scratch;
   WriteBytes("tarnwick.cfg", c.file);
-  // What a killed save left stays too: the check removes nothing.
-  WriteBytes(".tarnwick.cfg.k1ll3d", "half");
+  // What a killed save left stays too (a name a save's cleanup removes): the check removes nothing.
+  WriteBytes(".tarnwick.cfg.k1ll3d00", "half");
   const Files before = FilesIn(scratch.path);
   struct stat was {};
   ASSERT_EQ(stat("tarnwick.cfg", &was), 0);
@@ -463,7 +532,7 @@ TEST(CommandLineFailures, ReportThenWordsOnStandardError) {
        "configure: cannot open tarnwick.cfg: no such file or directory (error 2)\n"},
       {"SetOverADirectory", {"--set", "sysop=Ann"}, {{"tarnwick.cfg/", ""}}, 5,
        "Runtime error 005 at 0001:0110.\r\n"
-       "configure: cannot create tarnwick.cfg: is a directory (error 5)\n"},
+       "configure: cannot create tarnwick.cfg: is a directory, not an ordinary file (error 5)\n"},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);

@@ -86,7 +86,7 @@ TEST_F(ConfigureFiles, ADirectoryInTheFilesPlaceStopsTheStartWithError5) {
   ASSERT_TRUE(session.Start(ProgramIn(Configure, directory.path))) << session.Error();
   EXPECT_EQ(EndingDiffers(session, 5), "");
   EXPECT_TRUE(IsReport(session.StandardOutput(), "005"));
-  EXPECT_EQ(session.StandardError(), "configure: cannot create tarnwick.cfg: is a directory (error 5)\n");
+  EXPECT_EQ(session.StandardError(), "configure: cannot create tarnwick.cfg: is a directory, not an ordinary file (error 5)\n");
   EXPECT_EQ(SnapshotDirectory(), before) << Describe(SnapshotDirectory());
   // Nothing was drawn: the terminal shows what it showed before.
   EXPECT_EQ(ClearedScreenDiffers(Screen(), DefaultColour, DefaultColour), "");

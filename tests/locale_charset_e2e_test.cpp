@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "command_output.h"
 #include "program_screens.h"
@@ -171,11 +172,40 @@ const SetCase SetCases[] = {
     {"Latin1Letters", "en_US.ISO-8859-1", "Jos\xE9 \xBD", "Jos\x82 \xAB"},
     {"Latin1LacksNoneButCodePageDoes", "en_US.ISO-8859-1", "\xA4", ""},  // ¤ is not in code page 437
     {"Latin1Control", "en_US.ISO-8859-1", "a\x85", ""},                 // a C1 control
+    {"Latin1YWithDiaeresis", "en_US.ISO-8859-1", "\xFF", "\x98"},       // the set's last byte: ÿ
+    {"Latin1NoBreakSpace", "en_US.ISO-8859-1", "a\xA0" "b", "a\xFF" "b"},  // code 255, which no key gives
     {"Latin9Letters", "en_US.ISO-8859-15", "Jos\xE9", "Jos\x82"},
     {"Latin9Euro", "en_US.ISO-8859-15", "\xA4", ""},        // € is not in code page 437
     {"Latin9Oe", "en_US.ISO-8859-15", "\xBD", ""},          // œ neither
 };
 INSTANTIATE_TEST_SUITE_P(Configure, SetInLocale, testing::ValuesIn(SetCases),
                          [](const testing::TestParamInfo<SetCase>& c) { return std::string(c.param.name); });
+
+// What --get prints, --set takes back: code 255 and ÿ in ISO-8859-1 come back as they were.
+TEST(LocaleRoundTrip, SetTakesWhatGetPrints) {
+  SKIP_WITHOUT_LOCALES();
+  ScratchDirectory directory;
+  const std::string stored = "a\xFF\x98" "b";
+  WriteBytes("tarnwick.cfg", stored + "\r\nOld BBS\r\nC:\\OLD\r\n");
+  auto run = [&](const std::vector<std::string>& arguments, std::string& out) {
+    PtyOptions options = ProgramIn(Configure, directory.path);
+    options.arguments = arguments;
+    options.controllingTerminal = false;
+    options.environment = {{"LOCPATH", TheLocales().Path().c_str()}, {"LANG", "en_US.ISO-8859-1"},
+                           {"LC_ALL", "en_US.ISO-8859-1"}};
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
+    const ProgramEnd end = session.WaitForEnd();
+    EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end) << session.StandardError();
+    out = session.StandardOutput();
+  };
+  std::string shown;
+  run({"--get", "sysop"}, shown);
+  ASSERT_EQ(PrintableBytes(shown), PrintableBytes("a\xA0\xFF" "b\n"));
+  std::string none;
+  WriteBytes("tarnwick.cfg", "x\r\nOld BBS\r\nC:\\OLD\r\n");
+  run({"--set", "sysop=" + shown.substr(0, shown.size() - 1)}, none);
+  EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg")), PrintableBytes(stored + "\r\nOld BBS\r\nC:\\OLD\r\n"));
+}
 
 }  // namespace

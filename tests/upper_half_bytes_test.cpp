@@ -77,14 +77,10 @@ TEST(UpperHalfBytes, ConfigurationKeepsTheCodes) {
 
 TEST(UpperHalfBytes, LocaleTextsGiveTheCode) {
   for (int code = First; code <= Last; ++code) {
+    // 255 too: its character, the no-break space, is code page 437's 255 in a text given.
     const CodesFromLocale fromUtf8 = FromLocaleText(Utf8Of(code).c_str(), true);
-    if (code == 255) {
-      // Its character, the no-break space, is code page 437's 255 only on the screen.
-      EXPECT_NE(fromUtf8.fault, LocaleTextFault::None);
-    } else {
-      EXPECT_EQ(fromUtf8.fault, LocaleTextFault::None) << "code " << code;
-      EXPECT_EQ(fromUtf8.codes.view(), std::string(1, static_cast<char>(code))) << "code " << code;
-    }
+    EXPECT_EQ(fromUtf8.fault, LocaleTextFault::None) << "code " << code;
+    EXPECT_EQ(fromUtf8.codes.view(), std::string(1, static_cast<char>(code))) << "code " << code;
     const std::string byte(1, static_cast<char>(code));
     EXPECT_EQ(FromLocaleText(byte.c_str(), false).fault, LocaleTextFault::NotACharacter) << "code " << code;
 

@@ -24,7 +24,7 @@ constexpr ErrorRow ErrorTable[] = {
     {ENFILE, 4, 4, "too many open files in system"},
     {EACCES, 5, 5, "permission denied"},
     {EPERM, 5, 5, "operation not permitted"},
-    {EISDIR, 5, 5, "is a directory"},
+    {EISDIR, 5, 5, "is a directory, not an ordinary file"},
     {EEXIST, 5, 5, "file exists"},
     {ETXTBSY, 5, 5, "text file busy"},
     {EBADF, 6, 6, "bad file descriptor"},

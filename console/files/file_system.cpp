@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
+#include "files/directory_search.h"
 #include "files/file_errors.h"
 #include "files/file_lock.h"
 #include "files/file_save.h"
@@ -93,3 +95,16 @@ FileResult WriteStandardOutput(const uint8_t* bytes, int count) {
 }
 
 FileResult EnterDirectory(const char* path) { return FileResultOf(chdir(path) == 0 ? 0 : errno, false); }
+
+SpelledName NameAsSpelled(const char* name) {
+  SpelledName spelled;
+  std::snprintf(spelled.text, sizeof spelled.text, "%s", name);
+  int directory = -1;
+  const char* last = nullptr;
+  if (OpenDirectoryOf(name, directory, last) != 0) return spelled;
+  FoundEntry found;
+  if (SearchDirectory(directory, last, false, found) == 0 && found.kind != EntryKind::None)
+    std::snprintf(spelled.text, sizeof spelled.text, "%.*s%s", static_cast<int>(last - name), name, found.name);
+  CloseDirectory(directory);
+  return spelled;
+}

@@ -73,3 +73,11 @@ FileResult WriteStandardOutput(const uint8_t* bytes, int count);
 
 // Makes the directory the current one: the one every later name is taken in.
 FileResult EnterDirectory(const char* path);
+
+// The name with its last component as the entry it means is spelled in the directory
+// ("TARNWICK.CFG" for "tarnwick.cfg"), for words that name the file; as given when nothing
+// matches or the directory cannot be searched.
+struct SpelledName {
+  char text[FilePathCapacity + 1];
+};
+SpelledName NameAsSpelled(const char* name);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "check_findings_rule.h"
 #include "config_check.h"
 #include "config_file.h"
 #include "keys/key_codes.h"
@@ -120,9 +121,8 @@ const char* CheckInScratch(const uint8_t* data, size_t size) {
     if (line.length > static_cast<int64_t>(LongestValue) && values[k].length != LongestValue)
       return "a line over 255 characters whose value is not cut at 255";
   }
-  const Findings findings = FindingsOf(reading);
-  for (int i = 0; i < findings.count; ++i)
-    if (std::string_view(findings.items[i].text).find("tarnwick.cfg: line ") != 0) return "a finding without its line";
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (const char* broken = BrokenCheckRule(bytes, reading, FindingsOf(reading, "tarnwick.cfg"))) return broken;
 
   if (!Completes([&] { SaveConfiguration(values); })) return "saving the values ended the program";
   std::string lines;
