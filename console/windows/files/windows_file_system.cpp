@@ -2,6 +2,8 @@
 // system itself, so a name is opened as it is given.
 #include "files/file_system.h"
 
+#include <cstdio>
+
 #include "files/file_errors.h"
 #include "files/file_save.h"
 #include "files/windows_file_errors.h"
@@ -141,4 +143,23 @@ FileResult EnterDirectory(const char* path) {
   WidePath wide;
   if (const int error = Widen(path, wide)) return FileResultOf(error, false);
   return FileResultOf(SetCurrentDirectoryW(wide.text) ? 0 : static_cast<int>(GetLastError()), false);
+}
+
+SpelledName NameAsSpelled(const char* name) {
+  SpelledName spelled;
+  std::snprintf(spelled.text, sizeof spelled.text, "%s", name);
+  WidePath given;
+  if (Widen(name, given) != 0) return spelled;
+  WIN32_FIND_DATAW entry;
+  const HANDLE found = FindFirstFileW(given.text, &entry);
+  if (found == INVALID_HANDLE_VALUE) return spelled;
+  FindClose(found);
+  // The directory part as given, the entry as the directory spells it.
+  int last = 0;
+  for (int i = 0; name[i]; ++i)
+    if (name[i] == '\\' || name[i] == '/' || (name[i] == ':' && i == 1)) last = i + 1;
+  char entryName[FileNameCapacity + 1];
+  Narrow(entry.cFileName, entryName, sizeof entryName);
+  std::snprintf(spelled.text, sizeof spelled.text, "%.*s%s", last, name, entryName);
+  return spelled;
 }

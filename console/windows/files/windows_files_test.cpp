@@ -238,6 +238,16 @@ TEST_F(WindowsFilesTest, PresenceIgnoresCaseAndTakesWildcards) {
   for (const auto& c : cases) EXPECT_EQ(FileExists(ShortString(c.name)), c.present) << c.name;
 }
 
+TEST_F(WindowsFilesTest, WordsNameTheFileAsItIsSpelled) {
+  Write("TARNWICK.CFG", "x");
+  ASSERT_TRUE(CreateDirectoryA("Door", nullptr));
+  Write("Door\\BaseBall.Dat", "x");
+  EXPECT_STREQ(NameAsSpelled("tarnwick.cfg").text, "TARNWICK.CFG");
+  EXPECT_STREQ(NameAsSpelled("door\\baseball.dat").text, "door\\BaseBall.Dat");
+  EXPECT_STREQ(NameAsSpelled("baseball.dat").text, "baseball.dat") << "nothing there: as given";
+  DeleteFileA("Door\\BaseBall.Dat");
+}
+
 TEST_F(WindowsFilesTest, ReparsePointsOfOtherOwners) {
   GTEST_SKIP() << "wine gives every file the user's own owner and makes no reparse points of other "
                   "owners, so the refusal of a link of another owner cannot be shown here";
