@@ -1,10 +1,12 @@
 #include "config_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "check_io.h"
+#include "file_exists.h"
 #include "config_file_sites.h"
 #include "files/file_system.h"
 #include "files/unfinished_saves.h"
@@ -15,9 +17,14 @@ namespace {
 constexpr uint8_t CarriageReturn = 13;
 constexpr uint8_t LineFeed = 10;
 
-void WriteConfiguration(const FieldValues& values, const WriteSites& sites) {
+// whereNone: only where no file is; one that is there (or comes meanwhile) is kept.
+void WriteConfiguration(const FieldValues& values, const WriteSites& sites, bool whereNone) {
   FileHandle file;
-  CheckIo(CreateFile(file, ConfigurationFileName), sites.create);
+  bool alreadyThere = false;
+  CheckIo(whereNone ? CreateFileWhereNone(file, ConfigurationFileName, alreadyThere)
+                    : CreateFile(file, ConfigurationFileName),
+          sites.create);
+  if (alreadyThere) return;
   for (const ShortString& value : values) {
     uint8_t line[ShortString::Capacity + 2];
     const int length = value.length;
@@ -169,7 +176,7 @@ void ReadConfigurationFile(ConfigurationReading& reading, bool lookPast) {
 
 void WriteDefaultConfiguration() {
   static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
-  WriteConfiguration(Defaults, DefaultsSites);
+  WriteConfiguration(Defaults, DefaultsSites, true);
 }
 
 FieldValues LoadConfiguration() {
@@ -185,14 +192,33 @@ ConfigurationReading ReadConfiguration() {
 }
 
 void SaveConfiguration(const FieldValues& values) {
-  WriteConfiguration(values, SaveSites);
+  WriteConfiguration(values, SaveSites, false);
 }
 
 void RemoveLeftoverSaves() { RemoveUnfinishedSaves(ConfigurationFileName); }
 
-void LockConfigurationUpdate() {
+bool ConfigurationFilePresent() { return FileExists(ConfigurationFileName, FindSite); }
+
+namespace {
+
+// The update's lock, its failure reported at the lock's site when it was waited for in
+// vain, as the read's open when a link was refused (in every mode), else at otherwise.
+bool LockUpdateReportingAt(const IoSite& otherwise) {
   UpdateLock lock;
   const FileResult locked = LockUpdate(lock, ConfigurationFileName);
-  CheckIo(locked, locked.cause == HeldByAnotherSave ? UpdateLockSite : LoadOpen);
+  CheckIo(locked, locked.cause == HeldByAnotherSave ? UpdateLockSite : locked.cause == EACCES ? LoadOpen : otherwise);
   // Held to the end of the process: the save is then done.
+  return lock.descriptor >= 0;
+}
+
+}  // namespace
+
+bool LockConfigurationUpdate() { return LockUpdateReportingAt(LoadOpen); }
+
+void MergeWithTheFile(FieldValues& values, const FieldValues& loaded) {
+  // At the form's answer the lock is the save's first step.
+  if (!LockUpdateReportingAt(SaveSites.create)) return;  // no file there now: the form's values are all there is
+  const FieldValues now = LoadConfiguration();
+  for (int k = 0; k < FieldCount; ++k)
+    if (values[k] == loaded[k]) values[k] = now[k];
 }

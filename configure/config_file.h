@@ -16,7 +16,11 @@ using FieldValues = std::array<ShortString, FieldCount>;
 // How much of the file the reader takes at a time: tests put bytes at the edges.
 constexpr int ConfigurationBlockSize = 256 * 1024;
 
-// Creates the file with the default values.
+// Whether the file is there (an ordinary file matches its name); a look that failed ends
+// the run with the error it is, never taken for "no file".
+bool ConfigurationFilePresent();
+// Creates the file with the default values, only where no file is: one that has come
+// meanwhile is kept (and read next).
 void WriteDefaultConfiguration();
 // Reads the file's first three lines; a shorter file gives empty values.
 FieldValues LoadConfiguration();
@@ -24,9 +28,15 @@ void SaveConfiguration(const FieldValues& values);
 // Removes what saves killed before their end left beside the file (never an error): for
 // the runs that save.
 void RemoveLeftoverSaves();
-// Keeps every other such update out from here to the end of the run, so that two updates
-// at once both take effect (waits at most two seconds for another; error 5 after that).
-void LockConfigurationUpdate();
+// Keeps every other update of the file out from here to the end of the run, so that two
+// updates at once both take effect: the lock of the file itself, taken before its read
+// (waits at most ten seconds for another; error 5 after that).  False when no file is
+// there to lock.
+bool LockConfigurationUpdate();
+// At the form's save: under the update lock, the file read again; each field the user
+// left as it was loaded takes what the file holds now, so that an update made while
+// the form was open is kept.
+void MergeWithTheFile(FieldValues& values, const FieldValues& loaded);
 
 // How the game's reading met each line, for telling a sysop what a file edited by hand
 // gives: the reading is the one LoadConfiguration does, so the two cannot disagree.

@@ -18,6 +18,8 @@ constexpr WriteSites DefaultsSites = {
     {0x0001, 0x0124, "write", ConfigurationFileName},
     {0x0001, 0x0138, "close", ConfigurationFileName},
 };
+// The presence test at start, whose look may fail.
+constexpr IoSite FindSite = {0x0001, 0x0204, "open", ConfigurationFileName};
 constexpr IoSite LoadOpen = {0x0001, 0x0210, "open", ConfigurationFileName};
 constexpr IoSite LoadRead = {0x0001, 0x0224, "read", ConfigurationFileName};
 constexpr IoSite LoadClose = {0x0001, 0x0238, "close", ConfigurationFileName};

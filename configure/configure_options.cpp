@@ -9,7 +9,6 @@
 #include "configure_form.h"
 #include "console.h"
 #include "field_editor.h"
-#include "file_exists.h"
 #include "files/file_system.h"
 #include "helpers.h"
 #include "locale_text.h"
@@ -157,9 +156,9 @@ void RunWithoutForm(const ConfigureRequest& request) {
     EndProgram(findings.count > 0 ? 1 : 0);
   }
   if (request.AnySet()) {
+    if (!ConfigurationFilePresent()) WriteDefaultConfiguration();
     LockConfigurationUpdate();
     RemoveLeftoverSaves();
-    if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
     FieldValues values = LoadConfiguration();
     for (int k = 0; k < FieldCount; ++k)
       if (request.set[k]) values[k] = request.values[k];

@@ -4,7 +4,6 @@
 #include "configure_form.h"
 #include "console.h"
 #include "field_editor.h"
-#include "file_exists.h"
 #include "helpers.h"
 #include "yes_no_question.h"
 
@@ -66,9 +65,10 @@ void BrowseForm(FieldValues& values) {
 
 void RunConfigure() {
   SetBreakChecking(false);
-  if (!FileExists(ConfigurationFileName)) WriteDefaultConfiguration();
+  if (!ConfigurationFilePresent()) WriteDefaultConfiguration();
   RemoveLeftoverSaves();
-  FieldValues values = LoadConfiguration();
+  const FieldValues loaded = LoadConfiguration();
+  FieldValues values = loaded;
   DrawConfigurationForm(values);
   BrowseForm(values);
 
@@ -86,6 +86,7 @@ void RunConfigure() {
     ClearScreen();
     EndProgram(0);
   }
+  MergeWithTheFile(values, loaded);
   SaveConfiguration(values);
   SetForeground(LightGrey);
   ClearScreen();

@@ -9,7 +9,7 @@ namespace {
 constexpr int NameLimit = 79;
 }  // namespace
 
-bool FileExists(const ShortString& name) {
+bool FileExists(const ShortString& name, FileResult& result) {
   char path[NameLimit + 1];
   const int length = name.length < NameLimit ? name.length : NameLimit;
   std::memcpy(path, name.bytes, static_cast<size_t>(length));
@@ -17,10 +17,26 @@ bool FileExists(const ShortString& name) {
   // A code 0 in the name ends it, as it would end the name handed to the system.
   int directory = -1;
   const char* pattern = nullptr;
-  if (OpenDirectoryOf(path, directory, pattern) != 0) return false;
+  result = {};
+  if (const int error = OpenDirectoryOf(path, directory, pattern)) {
+    result = FileResultOf(error, false);
+    return false;
+  }
   FoundEntry found;
-  const bool present = pattern[0] != 0 && SearchDirectory(directory, pattern, true, found) == 0 &&
-                       found.kind == EntryKind::Ordinary;
+  const int error = pattern[0] != 0 ? SearchDirectory(directory, pattern, true, found) : 0;
   CloseDirectory(directory);
+  result = FileResultOf(error, false);
+  return !error && found.kind == EntryKind::Ordinary;
+}
+
+bool FileExists(const ShortString& name) {
+  FileResult result;
+  return FileExists(name, result);
+}
+
+bool FileExists(const ShortString& name, const IoSite& site) {
+  FileResult result;
+  const bool present = FileExists(name, result);
+  CheckIo(result, site);
   return present;
 }

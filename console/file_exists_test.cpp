@@ -139,11 +139,24 @@ TEST_F(FileExistsTest, LeavesNothingOpen) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(FileExistsTest, AFailingSearchIsNoError) {
-  for (int errnoValue : {EACCES, EIO, EMFILE}) {
+// A search that fails is no answer: false, with the failure for the caller to report.
+TEST_F(FileExistsTest, AFailingSearchIsReported) {
+  for (const auto& [errnoValue, number] : {std::pair{EIO, 161}, std::pair{EMFILE, 4}}) {
     FailFileStep(FileStep::Search, errnoValue);
-    EXPECT_FALSE(FileExists("plain.dat")) << errnoValue;
+    FileResult result;
+    EXPECT_FALSE(FileExists("plain.dat", result)) << errnoValue;
+    EXPECT_EQ(result.number, number) << errnoValue;
   }
+  FileResult result;
+  EXPECT_TRUE(FileExists("plain.dat", result));
+  EXPECT_EQ(result.number, 0);
+}
+
+// A directory that may not be listed (here: its listing refused once) is searched by the
+// name as spelled.
+TEST_F(FileExistsTest, AnUnlistedDirectoryIsSearchedByName) {
+  FailFileStep(FileStep::Search, EACCES);
+  EXPECT_TRUE(FileExists("plain.dat"));
 }
 
 }  // namespace

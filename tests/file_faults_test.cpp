@@ -163,8 +163,9 @@ constexpr bool Normal = false;
 const FaultCase Cases[] = {
     // Start-up in a directory that cannot be searched: the presence test finds nothing
     // (silently), and the defaults cannot be created there.
-    {"DefaultsSearchRefused", ConfigureNoFile, FileStep::Search, EACCES, 0, 5, Reported, DefaultsSites.create,
-     Nothing, BeforeForm, Arming::EveryOne},
+    // A look that fails is the error it is, reported at the look, never "no file".
+    {"DefaultsSearchRefused", ConfigureNoFile, FileStep::Search, EACCES, 0, 5, Reported, FindSite, Nothing,
+     BeforeForm, Arming::EveryOne},
     {"DefaultsCreateRefused", ConfigureNoFile, FileStep::CreateTemp, EACCES, 0, 5, Reported, DefaultsSites.create,
      Nothing, BeforeForm},
     {"DefaultsCreateWriteProtected", ConfigureNoFile, FileStep::CreateTemp, EROFS, 0, 150, Reported,
@@ -192,10 +193,13 @@ const FaultCase Cases[] = {
     // silently); the file cannot be read back.
     {"UnfinishedSavesSearchFailsSilently", ConfigureOld, FileStep::Cleanup, EIO, 0, 0, Normal, LoadOpen, OldEdited,
      Ended},
-    {"StartSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 0, 3, Reported, DefaultsSites.create, Old,
-     BeforeForm, Arming::EveryOne},
+    {"StartSearchPathNotFound", ConfigureOld, FileStep::Search, ENOTDIR, 0, 3, Reported, FindSite, Old, BeforeForm,
+     Arming::EveryOne},
     {"LoadOpenRefused", ConfigureOld, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Old, BeforeForm},
-    {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, LoadOpen, Old, BeforeForm},
+    {"LoadOpenGone", ConfigureOld, FileStep::Open, ENOENT, 0, 2, Reported, LoadOpen, Old, BeforeForm,
+     Arming::EveryOne},
+    // Gone for a moment (a rename over it on FUSE): looked for once more.
+    {"LoadOpenGoneForAMoment", ConfigureOld, FileStep::Open, ENOENT, 0, 0, Normal, LoadOpen, OldEdited, Ended},
     {"LoadOpenNotReady", ConfigureOld, FileStep::Open, ENXIO, 0, 152, Reported, LoadOpen, Old, BeforeForm},
     {"LoadOpenAfterDefaults", ConfigureNoFile, FileStep::Open, EACCES, 0, 5, Reported, LoadOpen, Defaults,
      BeforeForm},
@@ -222,7 +226,10 @@ const FaultCase Cases[] = {
      AtSaveQuestion},
     {"SaveCreateOverDefaultsDiskFull", ConfigureNoFile, FileStep::CreateTemp, ENOSPC, 1, 101, Reported,
      SaveSites.create, Defaults, AtSaveQuestion},
-    {"SaveFchmodRefused", ConfigureOld, FileStep::Fchmod, EPERM, 0, 5, Reported, SaveSites.create, Old,
+    // A mode this file system will not give the new file: saved in place instead.
+    {"SaveFchmodRefusedWritesInPlace", ConfigureOld, FileStep::Fchmod, EPERM, 0, 0, Normal, SaveSites.create,
+     OldEdited, Ended},
+    {"SaveFchmodFault", ConfigureOld, FileStep::Fchmod, EIO, 0, 160, Reported, SaveSites.create, Old,
      AtSaveQuestion},
     {"SaveFirstWriteDiskFull", ConfigureOld, FileStep::Write, ENOSPC, 0, 101, Reported, SaveSites.write, Old,
      AtSaveQuestion},
@@ -237,10 +244,16 @@ const FaultCase Cases[] = {
     {"SaveFsyncDiskFull", ConfigureOld, FileStep::Fsync, ENOSPC, 0, 101, Reported, SaveSites.close, Old,
      AtSaveQuestion},
     {"SaveFsyncFault", ConfigureOld, FileStep::Fsync, EIO, 0, 160, Reported, SaveSites.close, Old, AtSaveQuestion},
-    {"SaveCloseFault", ConfigureOld, FileStep::Close, EIO, 1, 160, Reported, SaveSites.close, Old, AtSaveQuestion},
-    {"SaveCloseQuotaFull", ConfigureOld, FileStep::Close, EDQUOT, 1, 101, Reported, SaveSites.close, Old,
+    // The closes of the two reads (at start, and again at the answer) pass first.
+    {"SaveCloseFault", ConfigureOld, FileStep::Close, EIO, 2, 160, Reported, SaveSites.close, Old, AtSaveQuestion},
+    {"SaveCloseQuotaFull", ConfigureOld, FileStep::Close, EDQUOT, 2, 101, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"SaveRenameRefused", ConfigureOld, FileStep::Rename, EACCES, 0, 5, Reported, SaveSites.close, Old,
+    {"SaveAnswerReadCloseFault", ConfigureOld, FileStep::Close, EIO, 1, 161, Reported, LoadClose, Old,
+     AtSaveQuestion},
+    // A directory that refuses the rename (chattr +a): saved in place instead.
+    {"SaveRenameRefusedWritesInPlace", ConfigureOld, FileStep::Rename, EACCES, 0, 0, Normal, SaveSites.close,
+     OldEdited, Ended},
+    {"SaveRenameBusy", ConfigureOld, FileStep::Rename, EBUSY, 0, 162, Reported, SaveSites.close, Old,
      AtSaveQuestion},
     {"SaveRenameWriteProtected", ConfigureOld, FileStep::Rename, EROFS, 0, 150, Reported, SaveSites.close, Old,
      AtSaveQuestion},
@@ -260,11 +273,14 @@ const FaultCase Cases[] = {
     // content, one before it the old.
     {"InPlaceWriteDiskFull", ConfigureLinked, FileStep::Write, ENOSPC, 0, 101, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"InPlaceTruncateFault", ConfigureLinked, FileStep::Truncate, EIO, 0, 160, Reported, SaveSites.close, OldEdited,
+    // A failure in place puts the old content back.
+    // A content that grows needs no cut (a failing one is never met).
+    {"InPlaceGrowsWithoutACut", ConfigureLinked, FileStep::Truncate, EIO, 0, 0, Normal, SaveSites.close, OldEdited,
+     Ended},
+    {"InPlaceFsyncFault", ConfigureLinked, FileStep::Fsync, EIO, 0, 160, Reported, SaveSites.close, Old,
      AtSaveQuestion},
-    {"InPlaceFsyncFault", ConfigureLinked, FileStep::Fsync, EIO, 0, 160, Reported, SaveSites.close, OldEdited,
-     AtSaveQuestion},
-    {"InPlaceCloseFault", ConfigureLinked, FileStep::Close, EIO, 1, 160, Reported, SaveSites.close, OldEdited,
+    // After the flush the content is saved: a close that fails then is reported, no more.
+    {"InPlaceCloseFault", ConfigureLinked, FileStep::Close, EIO, 2, 160, Reported, SaveSites.close, OldEdited,
      AtSaveQuestion},
     // No rename on that way: a failing one is never met.
     {"InPlaceSaved", ConfigureLinked, FileStep::Rename, EIO, 0, 0, Normal, SaveSites.close, OldEdited, Ended},
@@ -272,7 +288,8 @@ const FaultCase Cases[] = {
     // The upgrade's erase after y: baseball.dat stays when any step fails.
     {"UpgradeOpenRefused", Upgrade, FileStep::Open, EACCES, 0, 5, Reported, DataFileOpen, Old,
      AtUpgradeQuestion},
-    {"UpgradeOpenGone", Upgrade, FileStep::Open, ENOENT, 0, 2, Reported, DataFileOpen, Old, AtUpgradeQuestion},
+    {"UpgradeOpenGone", Upgrade, FileStep::Open, ENOENT, 0, 2, Reported, DataFileOpen, Old, AtUpgradeQuestion,
+     Arming::EveryOne},
     {"UpgradeOpenTooManyFiles", Upgrade, FileStep::Open, ENFILE, 0, 4, Reported, DataFileOpen, Old,
      AtUpgradeQuestion},
     {"UpgradeCloseFault", Upgrade, FileStep::Close, EIO, 0, 161, Reported, DataFileClose, Old,
@@ -292,7 +309,7 @@ TEST(FileFaultSites, EachLocationIsItsOwn) {
   const IoSite sites[] = {DefaultsSites.create, DefaultsSites.write, DefaultsSites.close, LoadOpen,
                           LoadRead,       LoadClose,     SaveSites.create,     SaveSites.write,
                           SaveSites.close,      GetWrite,      CheckWrite,     DataFileOpen,
-                          DataFileClose,        DataFileErase, UpdateLockSite};
+                          DataFileClose,        DataFileErase, UpdateLockSite, FindSite, DataFileFind};
   std::set<std::string> locations;
   for (const IoSite& site : sites) locations.insert(FormatRuntimeError(150, site).text);
   EXPECT_EQ(locations.size(), std::size(sites)) << "two sites print the same location";

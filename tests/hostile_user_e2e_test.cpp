@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "privileged_setups.h"
 #include "program_screens.h"
 #include "emulator.h"
@@ -43,25 +44,6 @@ std::vector<std::string> AsDaemonMember() {
 }
 
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
-
-// How a command line run through the shell ended, with what it printed.
-struct ShellRun {
-  int status = -1;  // exit status, or 128 + the signal that ended it
-  std::string out;
-  std::string err;
-};
-
-ShellRun RunShell(const std::string& command) {
-  const std::string command_line = "(" + command + ") >run.out 2>run.err";
-  const int result = std::system(command_line.c_str());
-  ShellRun run;
-  if (WIFEXITED(result)) run.status = WEXITSTATUS(result);
-  run.out = ReadBytes("run.out");
-  run.err = ReadBytes("run.err");
-  unlink("run.out");
-  unlink("run.err");
-  return run;
-}
 
 void MakeFolder(const std::string& path, uid_t owner, gid_t group, mode_t mode) {
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
@@ -265,7 +247,7 @@ TEST_F(HostileUser, ASaveInPlaceHeldOffGivesUpWhole) {
   const ShellRun run = RunShell(ShellCommandFor(Configure) + " --set sysop=Ann");
   close(held);
   EXPECT_EQ(run.status, 5);
-  EXPECT_NE(run.err.find("another save holds the file (error 5)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("another run is saving the file (error 5)"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes("tarnwick.cfg"), GameFile);
   EXPECT_EQ(SnapshotDirectory().size(), 2u) << Describe(SnapshotDirectory());
 }
@@ -361,9 +343,15 @@ TEST_F(HostileUser, AHugeFileIsReadAndSignalsStillAct) {
   PtySession session;
   ASSERT_TRUE(session.Start(ProgramIn(Configure, mount.path))) << session.Error();
   const std::string position = "/proc/" + std::to_string(session.Pid()) + "/fdinfo/";
-  // Reading has begun once one of its descriptors stands past the start.
+  // Reading has begun once the descriptor open on the file stands past the start (only
+  // that one: the child may hold others it was given, as ctest's own log).
+  const std::string descriptors = "/proc/" + std::to_string(session.Pid()) + "/fd/";
   ASSERT_TRUE(session.WaitUntil([&] {
-    for (int fd = 3; fd < 16; ++fd) {
+    for (int fd = 3; fd < 64; ++fd) {
+      char target[4096];
+      const ssize_t length = readlink((descriptors + std::to_string(fd)).c_str(), target, sizeof target - 1);
+      const std::string opened(target, static_cast<size_t>(length > 0 ? length : 0));
+      if (opened.size() < 13 || opened.compare(opened.size() - 13, 13, "/tarnwick.cfg") != 0) continue;
       const std::string info = ReadBytes(position + std::to_string(fd));
       if (info.rfind("pos:\t", 0) == 0 && info.compare(0, 7, "pos:\t0\n") != 0) return true;
     }

@@ -39,11 +39,15 @@ struct SaveSetup {
   std::string newContent;
   bool secondLink;  // "other.cfg" is a hard link to the file: it is written in place
 
-  // What a kill between the write in place and the cut to the new length leaves: the new
-  // content over the start of the old.
+  // What a kill in the middle of a save in place leaves: for a longer content, the old one
+  // with the new content's tail past its end (written first); for a shorter one, the new
+  // content over the start of the old, before the cut.
   std::string Mixed() const {
-    return newContent.size() < OldFile.size() ? newContent + OldFile.substr(newContent.size()) : "";
+    return newContent.size() < OldFile.size() ? newContent + OldFile.substr(newContent.size())
+                                              : OldFile + newContent.substr(OldFile.size());
   }
+  // The call a kill must come just before to leave that mix.
+  const char* MixedBefore() const { return newContent.size() < OldFile.size() ? "ftruncate " : "pwrite64 "; }
 };
 void PrintTo(const SaveSetup& setup, std::ostream* out) { *out << setup.name; }
 
@@ -438,9 +442,9 @@ TEST(SaveCrash, KilledBeforeEachSystemCallOfTheSave) {
   EXPECT_GT(strays, 0) << "no kill fell between the new file's creation and its rename";
 }
 
-// Written in place: the old content until the write, the new one from the cut on, and
-// in between (a new content shorter than the old only) the new content followed by the
-// old file's last bytes.
+// Written in place: the old content until the overwrite, the new one once it is whole, and
+// in between one mix: a longer content's tail already past the old end (before the
+// overwrite), or a shorter content over the old file's start (before the cut).
 class SaveCrashInPlace : public testing::TestWithParam<SaveSetup> {};
 
 TEST_P(SaveCrashInPlace, KilledBeforeEachSystemCall) {
@@ -462,11 +466,7 @@ TEST_P(SaveCrashInPlace, KilledBeforeEachSystemCall) {
   std::printf("system calls from y to the end: %s\n", CallTrace(kills).c_str());
   std::printf("outcome of a kill before each (o old, m mixed, n new): %s\n", outcomes.c_str());
   EXPECT_TRUE(std::regex_match(outcomes, std::regex("o+m?n+"))) << outcomes;
-  if (setup.Mixed().empty()) {
-    EXPECT_EQ(mixedAt, "");
-  } else {
-    EXPECT_EQ(mixedAt, "ftruncate ") << "a mix only when killed between the write and the cut";
-  }
+  EXPECT_EQ(mixedAt, setup.MixedBefore()) << "a mix only when killed between two writes of the save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Configure, SaveCrashInPlace, testing::Values(LongerInPlace, ShorterInPlace),

@@ -5,6 +5,8 @@
 
 constexpr const char* DataFileName = "baseball.dat";
 
+// The presence test, whose look may fail.
+constexpr IoSite DataFileFind = {0x0002, 0x0104, "open", DataFileName};
 // Opening proves the file can be read; then it is erased by name.
 constexpr IoSite DataFileOpen = {0x0002, 0x0110, "open", DataFileName};
 constexpr IoSite DataFileClose = {0x0002, 0x0124, "close", DataFileName};

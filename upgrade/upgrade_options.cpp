@@ -50,6 +50,6 @@ bool ReadUpgradeOptions(int argc, char** argv) {
 
 void RunWithoutQuestion() {
   OpenConsole(NoTerminalDevice());
-  if (FileExists(DataFileName)) EraseDataFile();
+  if (FileExists(DataFileName, DataFileFind)) EraseDataFile();
   EndProgram(0);
 }

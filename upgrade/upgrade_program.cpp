@@ -16,7 +16,7 @@ void RunUpgrade() {
     PutLine("Aborted ...");
     EndProgram(0);
   }
-  if (FileExists(DataFileName)) EraseDataFile();
+  if (FileExists(DataFileName, DataFileFind)) EraseDataFile();
   PutLine("");
   PutLine("Done ...");
   EndProgram(0);

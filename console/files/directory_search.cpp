@@ -24,7 +24,16 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-EntryKind KindOf(int directory, const char* name, uint8_t type) {
+// What a walk's failure says of the entry: that it leads to no file (a link that leads
+// nowhere, into a loop or to a directory), or that the look itself failed (0).
+bool LeadsToNoFile(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG || error == EISDIR;
+}
+
+// The kind of an entry, or (failed set) the errno value of a look that failed: too many
+// open files, an I/O error, which never count as "no file".
+EntryKind KindOf(int directory, const char* name, uint8_t type, int& failed) {
+  failed = 0;
   if (type == DT_REG) return EntryKind::Ordinary;
   if (type != DT_LNK && type != DT_UNKNOWN) return EntryKind::Other;
   // Where it leads, walked as every operation walks it.
@@ -33,6 +42,7 @@ EntryKind KindOf(int directory, const char* name, uint8_t type) {
   CloseDirectory(end.directory);
   // A link that may not be followed, here or further on, is a file that may not be opened.
   if (error == EACCES) return EntryKind::Ordinary;
+  if (error && !LeadsToNoFile(error)) failed = error;
   return !error && end.exists && S_ISREG(end.status.st_mode) ? EntryKind::Ordinary : EntryKind::Other;
 }
 
@@ -83,7 +93,9 @@ int OpenDirectoryOf(const char* path, int& directory, const char*& lastComponent
     std::memcpy(part, path, length);
     part[length] = 0;
   }
-  const int error = StepOpen(FileStep::Search, AT_FDCWD, part, O_RDONLY | O_DIRECTORY, 0, directory);
+  int error = StepOpen(FileStep::Search, AT_FDCWD, part, O_RDONLY | O_DIRECTORY, 0, directory);
+  // One that may be entered but not listed is searched by the names tried in it.
+  if (error == EACCES) error = StepOpen(FileStep::Search, AT_FDCWD, part, O_PATH | O_DIRECTORY, 0, directory);
   return error == ENOENT ? ENOTDIR : error;
 }
 
@@ -106,29 +118,69 @@ int VisitEntries(int directory, EntryVisitor visit, void* context, FileStep step
   }
 }
 
+namespace {
+
+struct Search {
+  int directory;
+  const char* pattern;
+  bool wildcards;
+  FoundEntry& found;
+  int failed;  // a look that failed, which ends the search
+};
+
+// Weighs one entry that matches: true when the search is over.
+bool Consider(Search& s, const char* name, uint8_t type) {
+  const EntryKind kind = KindOf(s.directory, name, type, s.failed);
+  if (s.failed) return true;
+  if (!Preferred(kind, name, s.found, s.pattern)) return false;
+  s.found.kind = kind;
+  const size_t length = std::min(std::strlen(name), static_cast<size_t>(FileNameCapacity));
+  std::memcpy(s.found.name, name, length);
+  s.found.name[length] = 0;
+  return s.wildcards && kind == EntryKind::Ordinary;
+}
+
+// A directory open only for lookups (O_PATH) cannot be listed: the pattern is tried as
+// spelled, then in upper case, as DOS wrote its names.
+bool Unlisted(int directory) {
+  const int flags = fcntl(directory, F_GETFL);
+  return flags >= 0 && (flags & O_PATH) != 0;
+}
+
+int TryNames(Search& s) {
+  char upper[FileNameCapacity + 1];
+  const size_t length = std::min(std::strlen(s.pattern), static_cast<size_t>(FileNameCapacity));
+  for (size_t i = 0; i < length; ++i) upper[i] = static_cast<char>(UpperCase(static_cast<uint8_t>(s.pattern[i])));
+  upper[length] = 0;
+  for (const char* name : {s.pattern, static_cast<const char*>(upper)}) {
+    if (name[0] == 0 || IsDotOrDotDot(name) || (s.wildcards && name[0] == '.')) continue;
+    struct stat status;
+    const int error = StepStat(s.directory, name, status, false);
+    if (error == ENOENT) continue;
+    if (error) return error;
+    if (Consider(s, name, S_ISREG(status.st_mode) ? DT_REG : S_ISLNK(status.st_mode) ? DT_LNK : DT_UNKNOWN) ||
+        s.found.kind == EntryKind::Ordinary)
+      break;
+  }
+  return s.failed;
+}
+
+}  // namespace
+
 int SearchDirectory(int directory, const char* pattern, bool wildcards, FoundEntry& found) {
   found = FoundEntry{};
-  struct Search {
-    int directory;
-    const char* pattern;
-    bool wildcards;
-    FoundEntry& found;
-  } search{directory, pattern, wildcards, found};
-  return VisitEntries(
+  Search search{directory, pattern, wildcards, found, 0};
+  if (Unlisted(directory)) return TryNames(search);
+  const int error = VisitEntries(
       directory,
       [](void* context, const char* name, uint8_t type) {
         Search& s = *static_cast<Search*>(context);
         if (s.wildcards && name[0] == '.') return false;
         if (!EntryNameMatches(s.pattern, name, s.wildcards)) return false;
-        const EntryKind kind = KindOf(s.directory, name, type);
-        if (!Preferred(kind, name, s.found, s.pattern)) return false;
-        s.found.kind = kind;
-        const size_t length = std::min(std::strlen(name), static_cast<size_t>(FileNameCapacity));
-        std::memcpy(s.found.name, name, length);
-        s.found.name[length] = 0;
-        return s.wildcards && kind == EntryKind::Ordinary;
+        return Consider(s, name, type);
       },
       &search);
+  return error ? error : search.failed;
 }
 
 void CloseDirectory(int directory) {

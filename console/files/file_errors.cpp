@@ -36,7 +36,7 @@ constexpr ErrorRow ErrorTable[] = {
     {ENODEV, 152, 152, "no such device"},
     {EIO, 160, 161, "input/output error"},
     {EPIPE, 162, 162, "broken pipe"},  // standard output's reader gone: no number of its own
-    {HeldByAnotherSave, 5, 5, "another save holds the file"},
+    {HeldByAnotherSave, 5, 5, "another run is saving the file"},
     {EntryIsFifo, 5, 5, "is a FIFO, not an ordinary file"},
     {EntryIsDevice, 5, 5, "is a device, not an ordinary file"},
     {EntryIsSocket, 5, 5, "is a socket, not an ordinary file"},

@@ -13,6 +13,13 @@ namespace {
 // How often a waiting save looks again: short beside the wait, long beside a save.
 constexpr int LookAgainMilliseconds = 5;
 
+struct HeldUpdateLock {
+  bool held;
+  dev_t device;
+  ino_t inode;
+};
+HeldUpdateLock UpdateLockHeld = {};
+
 }  // namespace
 
 int LockExclusively(int descriptor) {
@@ -24,4 +31,13 @@ int LockExclusively(int descriptor) {
     if (MillisecondsUntil(deadline) == 0) return HeldByAnotherSave;
     PauseBetweenSteps(LookAgainMilliseconds);
   }
+}
+
+void NoteUpdateLock(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) == 0) UpdateLockHeld = {true, status.st_dev, status.st_ino};
+}
+
+bool HoldsUpdateLockOf(const struct stat& file) {
+  return UpdateLockHeld.held && UpdateLockHeld.device == file.st_dev && UpdateLockHeld.inode == file.st_ino;
 }

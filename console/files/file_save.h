@@ -5,5 +5,7 @@
 #include "files/file_system.h"
 
 int CreateForSaving(FileHandle& file, const char* name);
+// Only where no file is: alreadyThere when an ordinary file is there (nothing started).
+int CreateWhereNone(FileHandle& file, const char* name, bool& alreadyThere);
 int WriteForSaving(FileHandle& file, const uint8_t* bytes, int count);
 int CloseSaved(FileHandle& file);

@@ -22,8 +22,9 @@ enum class FileStep : uint8_t {
   Attributes,  // copying the old file's extended attributes to the new file
   Truncate,    // cutting a file written in place to its new length
   Cleanup,     // reading a directory for what killed saves left in it
+  Link,        // a new file linked under a name where no file is (no rename that never replaces)
 };
-constexpr int FileStepCount = static_cast<int>(FileStep::Cleanup) + 1;
+constexpr int FileStepCount = static_cast<int>(FileStep::Link) + 1;
 
 // The next step of that kind (after `after` more of them succeed) fails with errnoValue.
 void FailFileStep(FileStep step, int errnoValue, int after = 0);

@@ -7,17 +7,23 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "process/process_signals.h"
+
 namespace {
 
 int ErrnoOf(long result) { return result < 0 ? errno : 0; }
 
-// The call made again while a signal cuts it short; its last result (negative: errno says why).
+// The call made again while a signal cuts it short; its last result (negative: errno says
+// why).  The ending signals cut a call short on purpose (a read of a file that blocks, as
+// a FUSE or /proc file can): they act in between, and end the process there.
 template <typename Call>
 auto Retried(Call call) {
   decltype(call()) result;
-  do result = call();
-  while (result < 0 && errno == EINTR);
-  return result;
+  for (;;) {
+    result = call();
+    if (result >= 0 || errno != EINTR) return result;
+    ActBetweenSteps();
+  }
 }
 
 // A step that moves bytes: count becomes how many it moved (0 when it failed).
@@ -70,6 +76,40 @@ int StepWriteAll(int descriptor, const void* bytes, size_t count) {
   return 0;
 }
 
+int StepWriteAllAt(int descriptor, const void* bytes, size_t count, off_t offset) {
+  const char* rest = static_cast<const char*>(bytes);
+  while (count > 0) {
+    size_t written = 0;
+    const size_t length = FileWriteLength(count);
+    if (const int error =
+            CountedStep(FileStep::Write, written, [&] { return pwrite(descriptor, rest, length, offset); }))
+      return error;
+    if (written == 0) return ENOSPC;
+    rest += written;
+    count -= written;
+    offset += static_cast<off_t>(written);
+  }
+  return 0;
+}
+
+int StepReadAllAt(int descriptor, void* buffer, size_t& count, off_t offset) {
+  char* into = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < count) {
+    size_t part = 0;
+    if (const int error =
+            CountedStep(FileStep::Read, part, [&] { return pread(descriptor, into + got, count - got, offset); })) {
+      count = got;
+      return error;
+    }
+    if (part == 0) break;
+    got += part;
+    offset += static_cast<off_t>(part);
+  }
+  count = got;
+  return 0;
+}
+
 int StepRead(int descriptor, void* buffer, size_t capacity, size_t& count) {
   return CountedStep(FileStep::Read, count, [&] { return read(descriptor, buffer, capacity); });
 }
@@ -101,6 +141,16 @@ int StepClose(int descriptor) {
 int StepRename(int directory, const char* from, const char* to) {
   if (const int injected = TakeFileStepFailure(FileStep::Rename)) return injected;
   return ErrnoOf(renameat(directory, from, directory, to));
+}
+
+int StepRenameNoReplace(int directory, const char* from, const char* to) {
+  if (const int injected = TakeFileStepFailure(FileStep::Rename)) return injected;
+  return ErrnoOf(renameat2(directory, from, directory, to, RENAME_NOREPLACE));
+}
+
+int StepLink(int directory, const char* from, const char* to) {
+  if (const int injected = TakeFileStepFailure(FileStep::Link)) return injected;
+  return ErrnoOf(linkat(directory, from, directory, to, 0));
 }
 
 int StepUnlink(int directory, const char* name) {

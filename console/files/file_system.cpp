@@ -25,12 +25,52 @@ int ResolveExisting(const char* name, ResolvedFile& found) {
 }
 
 int OpenForReading(FileHandle& file, const char* name) {
-  ResolvedFile found;
-  if (const int error = ResolveExisting(name, found)) return error;
-  struct stat status;
-  if (const int error = OpenResolved(found, O_RDONLY, file.descriptor, status)) return error;
-  fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);  // an ordinary file's reads never wait
-  return 0;
+  // Over a network or FUSE a rename is not atomic for others: a name gone right after it
+  // was seen is looked for once more.
+  for (int tries = 0;; ++tries) {
+    ResolvedFile found;
+    if (const int error = ResolveExisting(name, found)) return error;
+    struct stat status;
+    const int error = OpenResolved(found, O_RDONLY, file.descriptor, status);
+    if (error == ENOENT && tries == 0) continue;
+    if (error) return error;
+    fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);  // an ordinary file's reads never wait
+    return 0;
+  }
+}
+
+constexpr int LockTries = 64;
+
+// The lock of the file the name leads to, taken and then checked against where the name
+// leads now; descriptor holds it (-1: no file there).
+int LockFileUpdate(const char* name, int& descriptor) {
+  descriptor = -1;
+  for (int tries = 0;; ++tries) {
+    ResolvedFile found;
+    if (const int error = ResolveFile(name, found)) return error;
+    if (!found.exists) return 0;
+    int held = -1;
+    struct stat status;
+    int error = OpenResolved(found, O_RDONLY, held, status);
+    if (error == ENOENT && tries == 0) continue;
+    if (error) return error;
+    if ((error = LockExclusively(held))) {
+      close(held);
+      return error;
+    }
+    ResolvedFile now;
+    error = ResolveFile(name, now);
+    if (!error && now.exists && now.status.st_dev == status.st_dev && now.status.st_ino == status.st_ino) {
+      descriptor = held;
+      NoteUpdateLock(held);
+      return 0;
+    }
+    // Another save put a new file in place while this one waited: that one is locked now
+    // (a name that never holds still is as good as held by others).
+    close(held);
+    if (error) return error;
+    if (tries == LockTries) return HeldByAnotherSave;
+  }
 }
 
 int Erase(const char* name) {
@@ -56,6 +96,11 @@ FileResult CreateFile(FileHandle& file, const char* name) {
   return FileResultOf(CreateForSaving(file, name), true);
 }
 
+FileResult CreateFileWhereNone(FileHandle& file, const char* name, bool& alreadyThere) {
+  file = FileHandle{};
+  return FileResultOf(CreateWhereNone(file, name, alreadyThere), true);
+}
+
 FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {
   count = 0;
   if (file.descriptor < 0 || file.use != FileUse::Reading) return FileResultOf(EBADF, false);
@@ -68,12 +113,12 @@ FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count)
 }
 
 FileResult WriteFile(FileHandle& file, const uint8_t* bytes, int count) {
-  if (file.descriptor < 0 || file.use == FileUse::Reading) return FileResultOf(EBADF, true);
+  if ((file.descriptor < 0 && !file.madeAtClose) || file.use == FileUse::Reading) return FileResultOf(EBADF, true);
   return FileResultOf(WriteForSaving(file, bytes, count), true);
 }
 
 FileResult CloseFile(FileHandle& file) {
-  if (file.descriptor < 0) return FileResultOf(EBADF, false);
+  if (file.descriptor < 0 && !file.madeAtClose) return FileResultOf(EBADF, false);
   if (file.use != FileUse::Reading) return FileResultOf(CloseSaved(file), true);
   const int error = StepClose(file.descriptor);
   file.descriptor = -1;
@@ -82,12 +127,7 @@ FileResult CloseFile(FileHandle& file) {
 
 FileResult EraseFile(const char* name) { return FileResultOf(Erase(name), true); }
 
-FileResult LockUpdate(UpdateLock& lock, const char* name) {
-  ResolvedFile found;
-  if (const int error = ResolveFile(name, found)) return FileResultOf(error, true);
-  lock.directory = found.TakeDirectory();
-  return FileResultOf(LockExclusively(lock.directory), true);
-}
+FileResult LockUpdate(UpdateLock& lock, const char* name) { return FileResultOf(LockFileUpdate(name, lock.descriptor), true); }
 
 FileResult WriteStandardOutput(const uint8_t* bytes, int count) {
   if (WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(bytes), static_cast<size_t>(count))) return {};

@@ -30,10 +30,14 @@ struct FileHandle {
   FileUse use = FileUse::Reading;
   int directory = -1;   // the directory the new file goes into
   int lockHolder = -1;  // holds the new file's flock until it has taken the old name
+  int oldDescriptor = -1;      // the old file, kept open for a save in place after all
+  bool onlyWhereNone = false;  // the new file is put where no file is, never over one
+  bool madeAtClose = false;    // no new file: made under its name at the close (in a
+                               // directory that lets no name go, chattr +a)
   char newName[FileNameCapacity + 1] = {};    // the hidden new file
   char finalName[FileNameCapacity + 1] = {};  // the name it takes at the close
-  int pendingLength = 0;
-  uint8_t pending[InPlaceCapacity];  // in place: the new content, until the close
+  int pendingLength = 0;  // -1: the content outgrew pending (no save in place after all)
+  uint8_t pending[InPlaceCapacity];  // the new content, kept for a save in place
 };
 
 FileResult OpenFileForReading(FileHandle& file, const char* name);
@@ -41,12 +45,17 @@ FileResult OpenFileForReading(FileHandle& file, const char* name);
 // usual way: a hidden new file, exclusively created and under flock, given the old
 // file's permission bits, owner and group and extended attributes, renamed over it at
 // the close; the old file stays untouched until then.  In place, where that way would
-// lose something (more than one hard link; an owner, group or attribute the new file
-// cannot be given; a directory that refuses a new file): the old file is written over at
-// the close.  A read-only file, or an entry that is not an ordinary file, refuses with 5.
-// From here to the close, signals that end the process wait (a save once begun is
-// finished first).
+// lose something or cannot be done (more than one hard link; an owner, group, mode or
+// attribute the new file cannot be given; a directory that refuses a new file or the
+// rename): the old file is written over at the close, with a way back.  A read-only
+// file, or an entry that is not an ordinary file, refuses with 5.  From here to the
+// close, signals that end the process wait (a save once begun is finished first).
 FileResult CreateFile(FileHandle& file, const char* name);
+// The same for a file that is only to be where none is (the defaults): the new file is
+// put in place without replacing anything.  alreadyThere: an ordinary file is there now
+// (nothing is opened), or turns out at the close to have come meanwhile (the new one is
+// then dropped); either way that file is the one to read.
+FileResult CreateFileWhereNone(FileHandle& file, const char* name, bool& alreadyThere);
 // count becomes the number of bytes read, 0 at the end of the file.
 FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count);
 // All count bytes, or an error (101 when the disk takes only part of them).
@@ -59,12 +68,14 @@ FileResult CloseFile(FileHandle& file);
 // read-only file refuses with 5, as a directory does.
 FileResult EraseFile(const char* name);
 
-// Keeps other updates of the file the name means out: an exclusive flock of the
-// directory it is in (after the links), which everyone who may read that directory may
-// take, held until the process ends.  Waits at most two seconds for another holder,
-// with the ending signals acted on; then 5.
+// Keeps other updates of the file the name means out, from its read to the end of its
+// save: an exclusive flock of the file itself, whatever name or hard link leads to it,
+// held until the process ends.  Once it is held the name is looked at again, and when
+// it leads to another file now (another run's save put a new one in place) that one's
+// lock is taken instead.  Waits at most LockWaitMilliseconds for another holder, with
+// the ending signals acted on; then 5.  Where no file is, nothing is locked.
 struct UpdateLock {
-  int directory = -1;
+  int descriptor = -1;
 };
 FileResult LockUpdate(UpdateLock& lock, const char* name);
 

@@ -14,8 +14,10 @@ namespace {
 // Links followed before a name counts as a loop, as the kernel counts them.
 constexpr int MaximumLinks = 40;
 
+// Link text as long as the kernel takes (4095 bytes and the end).
+constexpr int LinkTextCapacity = 4096;
 struct LinkText {
-  char text[FilePathCapacity + 1];
+  char text[LinkTextCapacity + 1];
 };
 
 // Puts descriptor in place of the one directory held (which is closed).
@@ -40,9 +42,9 @@ int LookAt(int directory, const char* name, int& descriptor, struct stat& status
 int ReadLink(int directory, int descriptor, const struct stat& status, int& links, LinkText& link) {
   if (!LinkMayBeFollowed(directory, status)) return EACCES;
   if (++links > MaximumLinks) return ELOOP;
-  const ssize_t length = readlinkat(descriptor, "", link.text, FilePathCapacity);
+  const ssize_t length = readlinkat(descriptor, "", link.text, LinkTextCapacity);
   if (length < 0) return errno;
-  if (length >= FilePathCapacity) return ENAMETOOLONG;
+  if (length >= LinkTextCapacity) return ENAMETOOLONG;
   if (length == 0) return ENOENT;
   link.text[length] = 0;
   return 0;

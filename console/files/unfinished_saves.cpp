@@ -11,13 +11,14 @@
 
 namespace {
 
-// A leftover whose lock can be taken is removed, if the name still is that file.
+// A leftover of the user running this (never another user's file, whatever its name)
+// whose lock can be taken is removed, if the name still is that file.
 void RemoveIfUnheld(int directory, const char* name) {
   const int descriptor = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return;
   struct stat held;
   struct stat named;
-  if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+  if (fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
       fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
       named.st_ino == held.st_ino)
     unlinkat(directory, name, 0);

@@ -81,13 +81,14 @@ void InstallTerminalSignals(SignalSafeState& state) {
     state.pipeWrite = ends[1];
   }
   Shared = &state;
-  // Restarted system calls keep file operations elsewhere free of EINTR; the key read
-  // polls, and a poll is cut short by a signal whatever the flag.  A signal ignored from
-  // the start (nohup) stays ignored.
+  // The ending signals cut any wait short (no SA_RESTART): a read of a file that blocks,
+  // as a FUSE or /proc file can, returns, and the file layer acts on them between its
+  // steps.  The key read polls, and a poll is cut short whatever the flag.  A signal
+  // ignored from the start (nohup) stays ignored.
   for (int sig : EndingSignals) {
     struct sigaction found {};
     if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-    SetAction(sig, OnSignal, SA_RESTART);
+    SetAction(sig, OnSignal, 0);
   }
   for (int sig : NotedSignals) SetAction(sig, OnSignal, SA_RESTART);
   stack_t stack{};

@@ -48,7 +48,7 @@ namespace {
 // the kernel's own machine, also when the tests and the program run under a user-mode
 // emulator (then /proc shows the emulator's calls, on the emulator's pointers).
 struct PollCalls {
-  long poll = -1, ppoll = -1, ppollTime64 = -1;
+  long poll = -1, ppoll = -1, ppollTime64 = -1, read = -1;
 };
 PollCalls PollCallsOf(pid_t pid) {
   std::array<unsigned char, 20> header{};
@@ -59,12 +59,32 @@ PollCalls PollCallsOf(pid_t pid) {
   if (n != static_cast<ssize_t>(header.size()) || std::memcmp(header.data(), "\x7f" "ELF", 4) != 0) return {};
   const int machine = header[18] | header[19] << 8;  // e_machine: every machine here is little-endian
   switch (machine) {
-    case EM_X86_64: return {7, 271, -1};
-    case EM_AARCH64: return {-1, 73, -1};
-    case EM_386: return {168, 309, 414};
-    case EM_ARM: return {168, 336, 414};
+    case EM_X86_64: return {7, 271, -1, 0};
+    case EM_AARCH64: return {-1, 73, -1, 63};
+    case EM_386: return {168, 309, 414, 3};
+    case EM_ARM: return {168, 336, 414, 3};
     default: return {};
   }
+}
+
+// The call the process is blocked in and its first three arguments, from /proc/<pid>/syscall.
+struct BlockedCall {
+  long number = -1;
+  unsigned long long arguments[3] = {};
+};
+BlockedCall CallOf(pid_t pid) {
+  BlockedCall call;
+  std::array<char, 512> text;
+  const int file = open(("/proc/" + std::to_string(pid) + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return call;
+  const ssize_t n = read(file, text.data(), text.size() - 1);
+  close(file);
+  if (n <= 0) return call;
+  text[static_cast<size_t>(n)] = '\0';
+  if (std::sscanf(text.data(), "%ld %llx %llx %llx", &call.number, &call.arguments[0], &call.arguments[1],
+                  &call.arguments[2]) != 4)
+    call.number = -1;
+  return call;
 }
 
 // The poll the process is blocked in, from /proc/<pid>/syscall and its first descriptor.
@@ -113,6 +133,18 @@ bool WaitsForInputWithoutTimeLimit(pid_t pid) {
 bool WaitsForRoomToWrite(pid_t pid) {
   const BlockedPoll blocked = PollOf(pid);
   return blocked.polling && (blocked.first.events & POLLOUT) != 0;
+}
+
+bool WaitsBetweenLookingAgain(pid_t pid) {
+  const BlockedCall call = CallOf(pid);
+  const PollCalls calls = PollCallsOf(pid);
+  return call.number >= 0 && (call.number == calls.ppoll || call.number == calls.ppollTime64) &&
+         call.arguments[0] == 0 && call.arguments[1] == 0;
+}
+
+bool BlockedInRead(pid_t pid) {
+  const BlockedCall call = CallOf(pid);
+  return call.number >= 0 && call.number == PollCallsOf(pid).read;
 }
 
 long ReadCalls(pid_t pid) {

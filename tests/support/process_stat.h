@@ -25,5 +25,11 @@ bool WaitsForInputWithoutTimeLimit(pid_t pid);
 // first descriptor: a terminal that takes nothing more holds it there.
 bool WaitsForRoomToWrite(pid_t pid);
 
+// Whether the process is blocked in a pause with no descriptors (a ppoll of none): where a
+// save waits before it looks again at a lock another run holds.
+bool WaitsBetweenLookingAgain(pid_t pid);
+// Whether the process is blocked in a read (of a file that blocks, for one).
+bool BlockedInRead(pid_t pid);
+
 // How many read calls the process has made so far (/proc/<pid>/io), or -1 when unknown.
 long ReadCalls(pid_t pid);

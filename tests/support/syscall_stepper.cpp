@@ -47,7 +47,8 @@ const Named SystemCallNames[] = {
     {SYS_mprotect, "mprotect"},   {SYS_clone, "clone"},       {SYS_futex, "futex"},
     {SYS_sched_yield, "sched_yield"}, {SYS_ftruncate, "ftruncate"}, {SYS_flock, "flock"},
     {SYS_flistxattr, "flistxattr"}, {SYS_fgetxattr, "fgetxattr"}, {SYS_fsetxattr, "fsetxattr"},
-    {SYS_fremovexattr, "fremovexattr"}, {SYS_geteuid, "geteuid"},
+    {SYS_fremovexattr, "fremovexattr"}, {SYS_geteuid, "geteuid"}, {SYS_pread64, "pread64"},
+    {SYS_pwrite64, "pwrite64"},         {SYS_linkat, "linkat"},
 // Calls a 64-bit or a 32-bit machine has, not both.
 #ifdef SYS_newfstatat
     {SYS_newfstatat, "newfstatat"},
