@@ -2,7 +2,6 @@
 # place of the POSIX platform (files/, process/, terminal/); the file layer's test seam
 # (files/file_step_failures.cpp) is the same on both.
 list(FILTER CONSOLE_SOURCES EXCLUDE REGEX "/console/(files|process|terminal)/")
-list(FILTER CONSOLE_SOURCES EXCLUDE REGEX "/console/file_exists\\.cpp$")
 list(APPEND CONSOLE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/file_step_failures.cpp)
 
 function(varnholt_windows_platform target)

@@ -6,8 +6,8 @@
 // place, with its old bytes put back when a step fails.
 //
 // The handle's fields on Windows: descriptor, the file written (the new one, or the old one
-// in place); directory, the directory's handle, held so that it stays where it is; lockHolder,
-// 1 where a file was there at the start (it is replaced), 0 where none was.
+// in place); directory, the directory's handle, held so that it stays where it is;
+// onlyWhereNone, the defaults' save, which never replaces a file.
 #include <cstring>
 #include <cwchar>
 
@@ -110,15 +110,29 @@ int ReplaceOldFile(FileHandle& file, const TargetFile& target) {
   return error;
 }
 
-int StartSave(FileHandle& file, const char* name) {
+// Where the name leads now: for the defaults' save, an ordinary file there (alreadyThere)
+// ends it before anything is made.
+int StartSave(FileHandle& file, const char* name, bool& alreadyThere) {
   TargetFile target;
   if (const int error = FindTarget(name, target)) return error;
+  if (file.onlyWhereNone && target.exists &&
+      !(target.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    alreadyThere = true;
+    return 0;
+  }
   Narrow(target.name, file.finalName, sizeof file.finalName);
   if (const int error = OpenDirectory(file, target)) return error;
   file.use = FileUse::NewFile;
-  file.lockHolder = target.exists ? 1 : 0;
   if (!target.exists) return CreateNewFile(file);
   return ReplaceOldFile(file, target);
+}
+
+int Start(FileHandle& file, const char* name, bool& alreadyThere) {
+  HoldEndingSignals();
+  alreadyThere = false;
+  const int error = StartSave(file, name, alreadyThere);
+  if (error || alreadyThere) EndSave(file);
+  return error;
 }
 
 int WriteAllTo(HANDLE handle, const uint8_t* bytes, DWORD count) {
@@ -178,8 +192,9 @@ int WriteOver(FileHandle& file) {
   return Step(FileStep::Fsync, [&] { return FlushFileBuffers(handle); });
 }
 
-// The new file, flushed and closed, takes the old name: over the old file, or where none is
-// still none.
+// The new file, flushed and closed, takes the old name: over the file there now, or where
+// none is without replacing anything (a file of the defaults' save that came meanwhile
+// is the one kept; for any other save, the one replaced).
 int PutInPlace(FileHandle& file) {
   int error = Step(FileStep::Fsync, [&] { return FlushFileBuffers(HandleOf(file.descriptor)); });
   CloseDescriptor(file.descriptor);
@@ -188,14 +203,22 @@ int PutInPlace(FileHandle& file) {
   if (!error) error = PathIn(file, file.newName, made);
   if (!error) error = PathIn(file, file.finalName, final);
   if (error) return error;
-  if (file.lockHolder == 0) {
+  if (file.onlyWhereNone || GetFileAttributesW(final.text) == INVALID_FILE_ATTRIBUTES) {
     SetFileAttributesW(made.text, FILE_ATTRIBUTE_NORMAL);  // hidden as a new file; in its place it is not
-    error = Step(FileStep::Rename, [&] { return MoveFileExW(made.text, final.text, MOVEFILE_WRITE_THROUGH); });
-    // A file that appeared meanwhile is the configuration; the new one goes.
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return 0;
-    if (!error) file.newName[0] = 0;
-    return error;
+    error = Step(FileStep::Link, [&] { return MoveFileExW(made.text, final.text, MOVEFILE_WRITE_THROUGH); });
+    const bool cameMeanwhile = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    if (cameMeanwhile && file.onlyWhereNone) return 0;  // the new one goes
+    if (!cameMeanwhile) {
+      if (!error) file.newName[0] = 0;
+      return error;
+    }
   }
+  // The old file's attributes, not the new file's hidden one: ReplaceFileW gives the old ones
+  // on Windows, and wine's keeps the new file's.
+  const DWORD old = GetFileAttributesW(final.text);
+  constexpr DWORD Settable = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                             FILE_ATTRIBUTE_SYSTEM;
+  SetFileAttributesW(made.text, old != INVALID_FILE_ATTRIBUTES && (old & Settable) ? old & Settable : FILE_ATTRIBUTE_NORMAL);
   error = Step(FileStep::Rename, [&] {
     return ReplaceFileW(final.text, made.text, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   });
@@ -206,10 +229,13 @@ int PutInPlace(FileHandle& file) {
 }  // namespace
 
 int CreateForSaving(FileHandle& file, const char* name) {
-  HoldEndingSignals();
-  const int error = StartSave(file, name);
-  if (error) EndSave(file);
-  return error;
+  bool alreadyThere = false;
+  return Start(file, name, alreadyThere);
+}
+
+int CreateWhereNone(FileHandle& file, const char* name, bool& alreadyThere) {
+  file.onlyWhereNone = true;
+  return Start(file, name, alreadyThere);
 }
 
 int WriteForSaving(FileHandle& file, const uint8_t* bytes, int count) {

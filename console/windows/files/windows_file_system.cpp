@@ -78,7 +78,7 @@ int LockFile(UpdateLock& lock, const char* name) {
       CloseHandle(handle);
       return error;
     }
-    if (SameFile(handle, name)) return AdoptHandle(handle, lock.directory);
+    if (SameFile(handle, name)) return AdoptHandle(handle, lock.descriptor);
     CloseHandle(handle);
   }
   return HeldByAnotherSave;
@@ -94,6 +94,11 @@ FileResult OpenFileForReading(FileHandle& file, const char* name) {
 FileResult CreateFile(FileHandle& file, const char* name) {
   file = FileHandle{};
   return FileResultOf(CreateForSaving(file, name), true);
+}
+
+FileResult CreateFileWhereNone(FileHandle& file, const char* name, bool& alreadyThere) {
+  file = FileHandle{};
+  return FileResultOf(CreateWhereNone(file, name, alreadyThere), true);
 }
 
 FileResult ReadFile(FileHandle& file, uint8_t* buffer, int capacity, int& count) {

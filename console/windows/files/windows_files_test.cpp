@@ -102,6 +102,7 @@ TEST_F(WindowsFilesTest, UsualSaveReplacesTheFileAndLeavesNothingBeside) {
   EXPECT_EQ(Read("TARNWICK.CFG"), "new\r\n");
   EXPECT_NE(FactsOf("TARNWICK.CFG").nFileIndexLow, oldIndex) << "a new file took the old one's place";
   EXPECT_EQ(EntriesIn(folder), 1);
+  EXPECT_FALSE(GetFileAttributesA("TARNWICK.CFG") & FILE_ATTRIBUTE_HIDDEN) << "the old file's attributes";
   // The name keeps its spelling: the file replaced is the one there.
   WIN32_FIND_DATAA entry;
   FindClose(FindFirstFileA("tarnwick.cfg", &entry));
@@ -116,18 +117,37 @@ TEST_F(WindowsFilesTest, FailedSaveLeavesTheOldFileAndNoNewOne) {
   EXPECT_EQ(EntriesIn(folder), 1);
 }
 
-TEST_F(WindowsFilesTest, NewFileGoesInOnlyWhereNothingIs) {
+TEST_F(WindowsFilesTest, DefaultsGoInOnlyWhereNothingIs) {
   FileHandle file;
-  ASSERT_EQ(CreateFile(file, "tarnwick.cfg"), 0);
+  bool alreadyThere = true;
+  ASSERT_EQ(CreateFileWhereNone(file, "tarnwick.cfg", alreadyThere), 0);
+  EXPECT_FALSE(alreadyThere);
   ASSERT_EQ(WriteFile(file, reinterpret_cast<const uint8_t*>("defaults\r\n"), 10), 0);
   Write("tarnwick.cfg", "another run's\r\n");  // appears while the new file is written
   EXPECT_EQ(CloseFile(file), 0);
   EXPECT_EQ(Read("tarnwick.cfg"), "another run's\r\n");
   EXPECT_EQ(EntriesIn(folder), 1);
-  // Where nothing came meanwhile it is put in, shown as an ordinary file.
+  // A file there already: nothing is started.
+  ASSERT_EQ(CreateFileWhereNone(file, "TARNWICK.CFG", alreadyThere), 0);
+  EXPECT_TRUE(alreadyThere);
+  EXPECT_EQ(EntriesIn(folder), 1);
+  // Where nothing came meanwhile they are put in, shown as an ordinary file.
   DeleteFileA("tarnwick.cfg");
-  ASSERT_EQ(Save("tarnwick.cfg", "defaults\r\n"), 0);
+  ASSERT_EQ(CreateFileWhereNone(file, "tarnwick.cfg", alreadyThere), 0);
+  ASSERT_EQ(WriteFile(file, reinterpret_cast<const uint8_t*>("defaults\r\n"), 10), 0);
+  ASSERT_EQ(CloseFile(file), 0);
   EXPECT_EQ(Read("tarnwick.cfg"), "defaults\r\n");
+  EXPECT_FALSE(GetFileAttributesA("tarnwick.cfg") & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(WindowsFilesTest, ConfirmedSaveReplacesAFileThatCameMeanwhile) {
+  FileHandle file;
+  ASSERT_EQ(CreateFile(file, "tarnwick.cfg"), 0);
+  ASSERT_EQ(WriteFile(file, reinterpret_cast<const uint8_t*>("saved\r\n"), 7), 0);
+  Write("tarnwick.cfg", "another run's\r\n");
+  EXPECT_EQ(CloseFile(file), 0);
+  EXPECT_EQ(Read("tarnwick.cfg"), "saved\r\n");
+  EXPECT_EQ(EntriesIn(folder), 1);
   EXPECT_FALSE(GetFileAttributesA("tarnwick.cfg") & FILE_ATTRIBUTE_HIDDEN);
 }
 
