@@ -7,6 +7,8 @@
 // <windows.h> names its own call CreateFile; the file layer's routine is the one tested.
 #undef CreateFile
 
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -24,8 +26,9 @@ class WindowsFilesTest : public ::testing::Test {
   void SetUp() override {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
+    // wine's process numbers come again soon: the time makes the name a fresh one.
     folder = std::string(temp) + "varnholt-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+             std::to_string(GetTickCount64()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
     GetCurrentDirectoryA(MAX_PATH, previous);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
@@ -200,6 +203,7 @@ TEST_F(WindowsFilesTest, UpdateLockIsOnePerFileWithABoundedWait) {
   // The lock never stands in the way of the holder's own reads and saves.
   EXPECT_EQ(Save("tarnwick.cfg", "y\r\n"), 0);
   EXPECT_EQ(Read("tarnwick.cfg"), "y\r\n");
+  _close(first.descriptor);  // held to the end of a program's run; here the folder goes
 }
 
 TEST_F(WindowsFilesTest, ReadOnlyFilesAndDirectoriesAreRefused) {
