@@ -6,6 +6,8 @@
 // benchmarks run it on a pseudo-terminal beside configure and compare what each sends.
 #include <curses.h>
 
+#include <cstdlib>
+
 #include <clocale>
 #include <cstring>
 
@@ -105,7 +107,7 @@ int main() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  set_escdelay(250);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(250);  // configure's wait, unless told otherwise
   start_color();
   const short white = COLORS >= 16 ? 15 : COLOR_WHITE;
   Bright = COLORS >= 16 ? 0 : A_BOLD;

@@ -18,6 +18,18 @@ int MillisecondsSince(std::chrono::steady_clock::time_point then) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - then).count());
 }
 
+// The questions in what the program sent since the last look, answered as a terminal would.
+void Answer(PtyProgram& program) {
+  std::string answers;
+  const std::string& out = program.output;
+  for (size_t at = out.find('\x1b', program.scanned); at != std::string::npos; at = out.find('\x1b', at + 1)) {
+    if (out.compare(at, 3, "\x1b[c") == 0) answers += "\x1b[?62;22c";
+    if (out.compare(at, 4, "\x1b[?u") == 0 && program.answersKeyboardProtocol) answers += "\x1b[?0u";
+  }
+  program.scanned = out.size() > 4 ? out.size() - 4 : 0;
+  if (!answers.empty()) [[maybe_unused]] const ssize_t n = write(program.master, answers.data(), answers.size());
+}
+
 // One read of what is waiting, after at most `waitMs`; false when nothing came.
 bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
   if (program.ended) return false;
@@ -33,19 +45,23 @@ bool ReadSome(PtyProgram& program, std::string& into, int waitMs) {
   program.lastOutput = std::chrono::steady_clock::now();
   into.append(chunk, static_cast<size_t>(got));
   program.output.append(chunk, static_cast<size_t>(got));
+  Answer(program);
   return true;
 }
 
 }  // namespace
 
 bool StartOnPty(PtyProgram& program, const std::vector<std::string>& argv, const char* term, const char* locale,
-                const char* directory) {
+                const char* directory, const std::vector<std::pair<std::string, std::string>>& more) {
   PtyLaunch launch;
   launch.command = argv;
   launch.inheritEnvironment = true;
   launch.environment = {{"TERM", term}, {"LANG", locale}, {"LC_ALL", locale}};
+  for (const auto& setting : more) launch.environment.push_back({setting.first, setting.second.c_str()});
   launch.directory = directory;
+  const bool keyboard = program.answersKeyboardProtocol;
   program = PtyProgram{};
+  program.answersKeyboardProtocol = keyboard;
   program.started = std::chrono::steady_clock::now();
   PtyChild child;
   std::string why;

@@ -6,7 +6,7 @@
 // and the goals, then configure once more writing the defaults first (no tarnwick.cfg).
 // Status 1 when a goal is missed or a run goes wrong.
 //
-//   startup_bench [starts]     (51 unless given)
+//   startup_bench [starts] [locale]     (51 starts, C.UTF-8 unless given)
 //
 // A forked child starts out with its parent's pages, and they count for the child's peak
 // too, so this program must hold less than what it measures: it is built fully static and
@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* Term = "xterm-256color";
-constexpr const char* Locale = "C.UTF-8";
+const char* Locale = "C.UTF-8";
 constexpr int QuietMs = 30;  // the form is sent in one go; this long without a byte, it is settled
 constexpr double TimeGoal = 0.75;
 constexpr double MemoryGoal = 0.80;
@@ -38,12 +38,6 @@ struct Starts {
   std::vector<double> bytes;
   int failures = 0;
 };
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 std::string Configuration(const std::string& directory) { return directory + "/tarnwick.cfg"; }
 
@@ -107,6 +101,7 @@ bool Goal(const char* what, double ratio, double goal) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 51;
+  if (argc > 2) Locale = argv[2];
   if (count < 1) {
     std::fprintf(stderr, "usage: startup_bench [starts]\n");
     return 2;

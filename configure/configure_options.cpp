@@ -86,9 +86,10 @@ int FieldNamed(const char* name, size_t length) {
 // character (the editor would store one, but a value holding one is no name or path; Ctrl+Z
 // would cut the file short), no more characters than the field takes, the field's case,
 // and the blanks at the end dropped as every edit drops them.
-ShortString ValueForField(int field, const char* text, bool utf8) {
+ShortString ValueForField(int field, const char* text, const LocaleCharset& locale) {
+  const bool utf8 = locale.set == LocaleSet::Utf8;
   const char* name = FieldNames[field];
-  const CodesFromLocale given = FromLocaleText(text, utf8);
+  const CodesFromLocale given = FromLocaleText(text, locale);
   if (given.fault == LocaleTextFault::NotACharacter)
     RefuseCommandLine("--set %s: the value holds bytes that are not a character%s", name,
                       utf8 ? "" : " of the locale's character set (in the C locale, ASCII)");
@@ -120,9 +121,13 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
   ConfigureRequest request;
   CommandLine line{argc, argv, Options, Synopsis, Help};
   GivenOption option;
-  // The locale is looked at only when there are options: a run of the form alone has
-  // its terminal look at it.
-  if (argc > 1) request.utf8 = LocaleIsUtf8();
+  // The locale is read once, by the first option that converts: a run of the form alone has
+  // its terminal read it, and --help, --version and --check need none.
+  bool localeRead = false;
+  const auto readLocale = [&] {
+    if (!localeRead) request.locale = ReadLocaleCharset();
+    localeRead = true;
+  };
   while (NextOption(line, option)) {
     if (option.id == Check) {
       request.check = true;
@@ -131,12 +136,14 @@ ConfigureRequest ReadConfigureOptions(int argc, char** argv) {
     if (option.id == Get) {
       if (request.get >= 0) RefuseCommandLine("--get may be given once only");
       request.get = FieldNamed(option.value, std::strlen(option.value));
+      readLocale();
       continue;
     }
     const char* equals = std::strchr(option.value, '=');
     if (equals == nullptr) RefuseCommandLine("--set '%s': give it as FIELD=VALUE", option.value);
     const int field = FieldNamed(option.value, static_cast<size_t>(equals - option.value));
-    request.values[field] = ValueForField(field, equals + 1, request.utf8);
+    readLocale();
+    request.values[field] = ValueForField(field, equals + 1, request.locale);
     request.set[field] = true;
   }
   if (request.check && (request.AnySet() || request.get >= 0))
@@ -165,7 +172,7 @@ void RunWithoutForm(const ConfigureRequest& request) {
     SaveConfiguration(values);
   }
   if (request.get >= 0) {
-    LocaleText shown = ToLocaleText(LoadConfiguration()[request.get], request.utf8);
+    LocaleText shown = ToLocaleText(LoadConfiguration()[request.get], request.locale);
     shown.bytes[shown.length] = '\n';  // in place of the NUL: the line is written whole or fails whole
     // A value that did not get out (a full disk behind the redirection) is not a success.
     CheckIo(WriteStandardOutput(reinterpret_cast<const uint8_t*>(shown.bytes), shown.length + 1), GetWrite);

@@ -1,5 +1,6 @@
 #pragma once
 // configure's command line: the form, or values printed and stored without it.
+#include "locale_text.h"
 #include "config_file.h"
 
 struct ConfigureRequest {
@@ -7,7 +8,9 @@ struct ConfigureRequest {
   FieldValues values;         // those values, by the form's rules
   int get = -1;               // --get: the field to print, -1 for none
   bool check = false;         // --check: what the game would make of the file, said
-  bool utf8 = false;          // the locale's character set, for the values given and shown
+  // The locale's character set, for the values given and shown: read once, and only by a
+  // run that converts (--get, --set).
+  LocaleCharset locale;
   bool AnySet() const;
   bool WithoutForm() const { return AnySet() || get >= 0 || check; }
 };

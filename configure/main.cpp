@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
   SetUpProcessSignals();
   const ConfigureRequest request = ReadConfigureOptions(argc, argv);
   if (request.WithoutForm()) RunWithoutForm(request);
-  OpenConsole(OpenTerminalDevice(ProgramName()));
+  OpenConsole(OpenTerminalDevice(ProgramName(), true));
   RunConfigure();
 }

@@ -43,3 +43,10 @@ uint8_t UnicodeToCp437(uint32_t codePoint) {
     if (Cp437ToUnicode[code] == codePoint) return static_cast<uint8_t>(code);
   return 0;
 }
+
+char AsciiFormOf(uint8_t code) {
+  constexpr char BoxForms[] = "|++++++|+++++++++-++++++++-+++++++++++++";  // 179 to 218
+  static_assert(sizeof(BoxForms) - 1 == 218 - 179 + 1);
+  if (code >= 32 && code <= 126) return static_cast<char>(code);
+  return IsBoxCharacter(code) ? BoxForms[code - 179] : '?';
+}

@@ -14,13 +14,18 @@ enum class OutputCharset : uint8_t {
 // How bytes from 128 up are taken: as code page 437 (a terminal that speaks it), as
 // UTF-8, or as the locale's character set of one byte a character has them (Ascii: each
 // byte through the decoder's codesOfBytes, dropped where that has no code or is unset).
-enum class InputCharset : uint8_t { Cp437, Utf8, Ascii };
+// MultiByte: a character at a time through the locale's set (LocaleCharset).
+enum class InputCharset : uint8_t { Cp437, Utf8, Ascii, MultiByte };
+
+struct GlyphTable;
 
 struct TerminalProfile {
   OutputCharset charset = OutputCharset::Utf8;
   bool eraseInBackground = false;  // clears and erases show the colour set (bce)
   bool eraseCharacters = false;    // ECH is honoured (CSI n X)
   bool linuxConsole = false;       // no DECSCUSR; bell pitch and length sequences
-  bool answersCursorStyle = false; // answers DECRQSS for DECSCUSR with its cursor style
-  uint8_t cursorReset = 0;         // the DECSCUSR that gives the kind's own cursor back
+  bool asksKeyboardProtocol = false;  // takes `CSI ? u` harmlessly, whether it knows it or not
+  // The glyph of each code (render_glyphs.h), made from the locale's set; null: the
+  // charset's own with nothing beyond ASCII.
+  const GlyphTable* glyphs = nullptr;
 };

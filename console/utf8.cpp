@@ -56,3 +56,19 @@ int DecodeUtf8(const unsigned char* text, uint32_t& codePoint) {
   codePoint = reader.codePoint;
   return length;
 }
+
+int EncodeUtf8(uint32_t codePoint, uint8_t bytes[3]) {
+  if (codePoint < 0x80) {
+    bytes[0] = static_cast<uint8_t>(codePoint);
+    return 1;
+  }
+  if (codePoint < 0x800) {
+    bytes[0] = static_cast<uint8_t>(0xC0 | (codePoint >> 6));
+    bytes[1] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<uint8_t>(0xE0 | (codePoint >> 12));
+  bytes[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+  bytes[2] = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+  return 3;
+}

@@ -28,3 +28,6 @@ Utf8Step ContinueUtf8(Utf8Reader& reader, uint8_t byte);
 // The character at the start of a NUL-terminated text: its length in bytes, with codePoint
 // set; 0 when the bytes there are no character.
 int DecodeUtf8(const unsigned char* text, uint32_t& codePoint);
+
+// The UTF-8 form of a character below U+10000 (code page 437 has no other): its length.
+int EncodeUtf8(uint32_t codePoint, uint8_t bytes[3]);

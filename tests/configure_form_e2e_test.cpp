@@ -24,9 +24,12 @@ class ConfigureForm : public testing::Test {
   VtermScreen& Screen() { return session.Screen(); }
   std::string File() { return ReadBytes(directory.path + "/tarnwick.cfg"); }
 
-  // Started in the empty directory and showing the form with the defaults, field 1 marked.
+  // Started in the empty directory and showing the form with the defaults, field 1 marked, on
+  // a terminal that tells its cursor style (so that the program sets the shape).
   void StartWithDefaults() {
-    ASSERT_TRUE(session.Start(ProgramIn(Configure, directory.path))) << session.Error();
+    PtyOptions options = ProgramIn(Configure, directory.path);
+    options.answersRequests = true;
+    ASSERT_TRUE(session.Start(options)) << session.Error();
     ASSERT_TRUE(Shows(session, [&] { return FormDiffers(Screen(), DefaultValues, 1); }));
     ASSERT_FALSE(Screen().CursorVisible()) << "the cursor is hidden while browsing";
   }
@@ -113,7 +116,6 @@ struct EndCase {
   const char* name;
   const char* term;
   const char* answer;
-  const char* cursor;  // the kind's own cursor shape put back (the terminal does not answer)
 };
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
@@ -137,17 +139,16 @@ TEST_P(TheEnd, LeavesTheTerminalInItsOwnColours) {
   EXPECT_TRUE(Screen().CursorVisible());
   EXPECT_EQ(Screen().CursorColumn(), 1);
   EXPECT_EQ(Screen().CursorRow(), 1);
-  // The colours reset, the clear; then the terminal restored (a CAN first, which ends any
-  // sequence a signal might have cut short).
-  EXPECT_EQ(PrintableBytes(session.TerminalOutput().substr(before)),
-            PrintableBytes("\x1b[m\x1b[H\x1b[2J\x18\x1b[m\x1b[?25h" + std::string(GetParam().cursor)));
+  // The colours reset, the clear; then the terminal restored, with no shape: this terminal
+  // answers DA1 alone, so the user's shape was never changed.
+  EXPECT_EQ(PrintableBytes(session.TerminalOutput().substr(before)), PrintableBytes("\x1b[m\x1b[H\x1b[2J\x1b[m\x1b[?25h"));
 }
 
 const EndCase EndCases[] = {
-    {"YesOnXterm", "xterm-256color", "y", "\x1b[2 q"},
-    {"NoOnXterm", "xterm-256color", "n", "\x1b[2 q"},
-    {"YesOnScreen", "screen", "y", "\x1b[0 q"},
-    {"NoOnScreen", "screen", "n", "\x1b[0 q"},
+    {"YesOnXterm", "xterm-256color", "y"},
+    {"NoOnXterm", "xterm-256color", "n"},
+    {"YesOnScreen", "screen", "y"},
+    {"NoOnScreen", "screen", "n"},
 };
 INSTANTIATE_TEST_SUITE_P(Configure, TheEnd, testing::ValuesIn(EndCases),
                          [](const testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });

@@ -1,6 +1,6 @@
 // The cursor given back in the shape it had: the real programs on terminals of each kind,
-// one that answers the request for its cursor style and one that answers nothing.  What
-// goes out at the end, and the shape the terminal is left with.
+// one that answers who it is and its cursor style (libvterm) and one that answers DA1 alone.
+// What goes out at the end, and the shape the terminal is left with.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,9 +23,9 @@ struct EndCase {
   const char* name;
   bool upgrade;
   const char* term;
-  bool answers;           // the terminal answers DECRQSS (libvterm does)
+  bool answers;           // the terminal answers DA2 and DECRQSS (libvterm does)
   bool asked;             // the program asks it for its cursor style
-  const char* restore;    // the bytes from the CAN that starts the restore to the end
+  const char* restore;    // the bytes of the restore, to the end
   int shape;              // libvterm's cursor shape left (1 block, 2 underline)
   bool blinking;
 };
@@ -59,10 +59,14 @@ TEST_P(CursorAtTheEnd, IsTheShapeTheTerminalHad) {
   const size_t asked = output.find(CursorStyleRequest);
   EXPECT_EQ(asked != std::string::npos, c.asked) << PrintableBytes(output);
   if (asked != std::string::npos) {
-    EXPECT_LT(asked, output.find(" q")) << "asked before the program's own shape is set";
+    EXPECT_LT(output.find("\x1b[>c"), asked) << "asked once DA2 named the kind";
+    EXPECT_LT(asked, output.find(" q", asked + CursorStyleRequest.size())) << "asked before a shape is set";
     EXPECT_EQ(output.find(CursorStyleRequest, asked + 1), std::string::npos) << "asked once";
+  } else {
+    EXPECT_EQ(output.find(" q"), std::string::npos) << "a shape set where the user's was never learnt";
   }
-  const size_t restore = output.rfind('\x18');
+  EXPECT_EQ(output.find('\x18'), std::string::npos) << "no CAN, which konsole and zutty draw";
+  const size_t restore = output.rfind("\x1b[m");
   ASSERT_NE(restore, std::string::npos) << PrintableBytes(output);
   EXPECT_EQ(PrintableBytes(output.substr(restore)), PrintableBytes(c.restore));
   EXPECT_EQ(session.Screen().CursorShape(), c.shape);
@@ -70,23 +74,22 @@ TEST_P(CursorAtTheEnd, IsTheShapeTheTerminalHad) {
   EXPECT_TRUE(session.Screen().CursorVisible());
 }
 
-// configure sets a blinking block; upgrade never changes the shape and sends nothing for it.
-// Where the terminal answered, its own steady underline comes back; otherwise the kind's own
-// reset: the steady block on xterm, rxvt and tmux (0 would be a blinking block there), 0 on
-// the others, which take it as their default (libvterm takes it as a blinking block).
+// configure sets a blinking block where libvterm has told it its own shape, which is put
+// back; where the terminal answers DA1 alone, or on the Linux console, no shape is ever sent
+// and the user's steady underline stays throughout.  The name in TERM does not decide: the
+// terminal that answers as libvterm does is asked under any name.  upgrade asks nothing.
 const EndCase EndCases[] = {
-    {"ConfigureXtermAnswering", false, "xterm-256color", true, true, "\x18\x1b[m\x1b[?25h\x1b[4 q", 2, false},
-    {"ConfigureXtermSilent", false, "xterm-256color", false, true, "\x18\x1b[m\x1b[?25h\x1b[2 q", 1, false},
-    {"ConfigureRxvt", false, "rxvt-unicode-256color", true, false, "\x18\x1b[m\x1b[?25h\x1b[2 q", 1, false},
-    {"ConfigureTmux", false, "tmux-256color", true, false, "\x18\x1b[m\x1b[?25h\x1b[2 q", 1, false},
-    {"ConfigureVte", false, "vte-256color", true, false, "\x18\x1b[m\x1b[?25h\x1b[0 q", 1, true},
-    {"ConfigureScreen", false, "screen", true, false, "\x18\x1b[m\x1b[?25h\x1b[0 q", 1, true},
-    {"ConfigureLinux", false, "linux", true, false, "\x18\x1b[m\x1b[?25h\x1b[10]\x1b[11]", 2, false},
-    {"UpgradeXtermAnswering", true, "xterm-256color", true, false, "\x18\x1b[m\x1b[?25h", 2, false},
-    {"UpgradeXtermSilent", true, "xterm-256color", false, false, "\x18\x1b[m\x1b[?25h", 2, false},
-    {"UpgradeRxvt", true, "rxvt-unicode-256color", false, false, "\x18\x1b[m\x1b[?25h", 2, false},
-    {"UpgradeScreen", true, "screen", false, false, "\x18\x1b[m\x1b[?25h", 2, false},
-    {"UpgradeLinux", true, "linux", false, false, "\x18\x1b[m\x1b[?25h\x1b[10]\x1b[11]", 2, false},
+    {"ConfigureXtermAnswering", false, "xterm-256color", true, true, "\x1b[m\x1b[?25h\x1b[4 q", 2, false},
+    {"ConfigureXtermSilent", false, "xterm-256color", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"ConfigureRxvtNamedAnswering", false, "rxvt-unicode-256color", true, true, "\x1b[m\x1b[?25h\x1b[4 q", 2, false},
+    {"ConfigureTmuxSilent", false, "tmux-256color", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"ConfigureScreenSilent", false, "screen", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"ConfigureLinux", false, "linux", true, false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]", 2, false},
+    {"UpgradeXtermAnswering", true, "xterm-256color", true, false, "\x1b[m\x1b[?25h", 2, false},
+    {"UpgradeXtermSilent", true, "xterm-256color", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"UpgradeRxvt", true, "rxvt-unicode-256color", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"UpgradeScreen", true, "screen", false, false, "\x1b[m\x1b[?25h", 2, false},
+    {"UpgradeLinux", true, "linux", false, false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]", 2, false},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, CursorAtTheEnd, testing::ValuesIn(EndCases),
                          [](const testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });

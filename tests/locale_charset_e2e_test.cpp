@@ -1,11 +1,13 @@
 // The characters of locales that are not UTF-8, through the C library's conversion: the
-// form, what is typed into it, --get and --set, in ISO-8859-1 and ISO-8859-15 locales made
-// with localedef for the test.  é (code page 437 0x82) is in both; ½ (0xAB) only in Latin-1;
-// ƒ (0x9F) in neither, so it shows as '?'.
+// form, what is typed into it, --get and --set, in locales made with localedef for the test.
+// In ISO-8859-1 and ISO-8859-15: é (code page 437 0x82) is in both; ½ (0xAB) only in
+// Latin-1; ƒ (0x9F) in neither, so it shows as '?'.  Then sets that put characters at 128
+// to 159 (KOI8-R, CP1252) and multi-byte ones (BIG5, GB18030, EUC-JP).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,123 @@ TEST(LocaleRoundTrip, SetTakesWhatGetPrints) {
   WriteBytes("tarnwick.cfg", "x\r\nOld BBS\r\nC:\\OLD\r\n");
   run({"--set", "sysop=" + shown.substr(0, shown.size() - 1)}, none);
   EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg")), PrintableBytes(stored + "\r\nOld BBS\r\nC:\\OLD\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// One locale made on demand into a folder of the test's own; the reason when it cannot be.
+struct MadeLocale {
+  std::string path, whyNot;
+  MadeLocale() = default;
+  MadeLocale(const MadeLocale&) = delete;
+  MadeLocale& operator=(const MadeLocale&) = delete;
+  ~MadeLocale() {
+    if (!path.empty()) CommandOutput("rm -rf '" + path + "'");
+  }
+};
+
+const MadeLocale& MakeLocale(const std::string& source, const std::string& charmap) {
+  static std::map<std::string, MadeLocale> made;
+  const std::string name = source + "." + charmap;
+  auto found = made.find(name);
+  if (found != made.end()) return found->second;
+  MadeLocale& locale = made[name];  // made in place: a copy would remove the folder
+  char pattern[] = "/tmp/varnholt-locale-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    locale.whyNot = "no folder for the locale";
+    return locale;
+  }
+  locale.path = pattern;
+  const std::string command = "localedef -i " + source + " -f " + charmap + " " + locale.path + "/" + name +
+                              " >/dev/null 2>&1; echo $?";
+  const std::string status = CommandOutput(command);
+  if (status != "0\n" && status != "1\n")  // 1: warnings only
+    locale.whyNot = "localedef cannot make " + name + " (Debian: locales, for the sources and charmaps)";
+  else if (CommandOutput("test -d " + locale.path + "/" + name + "; echo $?") != "0\n")
+    locale.whyNot = "localedef made no " + name;
+  return locale;
+}
+
+// A set of its own for each: what the form sends never holds a byte from 128 to 159 (a value
+// holding é, α and ƒ; the box), and what is typed is stored as its code page 437 code, or
+// dropped whole where code page 437 lacks the character (never its bytes one by one).
+struct CharsetCase {
+  const char* name;
+  const char* source;
+  const char* charmap;
+  std::string typed;   // in the locale's bytes, typed at the end of the first value
+  std::string stored;  // what the first value gains, in code page 437
+};
+
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
+
+const CharsetCase CharsetCases[] = {
+    // Ж dropped; a box character typed is its code, though the screen draws it otherwise
+    {"Koi8r", "ru_RU", "KOI8-R", "\xf6" "a" "\x80", "a\xc4"},
+    {"Cp1252", "en_US", "CP1252", "\xe9" "\x83", "\x82\x9f"},  // é, ƒ (shown as '?', never 0x83)
+    {"Big5", "zh_TW", "BIG5", "\xa4\x40\xa4\x41\xb3\x5c" "\xa3\x5c", "\xe0"},  // 一乙許 dropped, α
+    {"Gb18030", "zh_CN", "GB18030", "\x81\x30\x87\x35" "\x81\x30\x8a\x31" "\x81\x40", "\x80\x84"},  // Ç ä 丂
+    {"EucJp", "ja_JP", "EUC-JP", "\xa6\xc1" "\xc6\xfc" "\x8f\xab\xb1", "\xe0\x82"},  // α 日 é
+};
+
+class InCharset : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(InCharset, NoC1SentAndCharactersTypedWhole) {
+  const CharsetCase& c = GetParam();
+  const MadeLocale& locale = MakeLocale(c.source, c.charmap);
+  if (!locale.whyNot.empty()) GTEST_SKIP() << locale.whyNot;
+  ScratchDirectory directory;
+  const std::string name = "Jos\x82 \xe0 \x9f";
+  WriteBytes("tarnwick.cfg", name + "\r\nOld BBS\r\nC:\\OLD\\DORINFO1.DEF\r\n");
+  PtyOptions options = ProgramIn(Configure, directory.path);
+  const std::string localeName = std::string(c.source) + "." + c.charmap;
+  options.environment = {{"TERM", "xterm"}, {"LOCPATH", locale.path.c_str()}, {"LANG", localeName.c_str()},
+                         {"LC_ALL", localeName.c_str()}};
+  PtySession session;
+  ASSERT_TRUE(session.Start(options)) << session.Error();
+  ASSERT_TRUE(session.WaitForText(25, "Esc. To Exit & Save")) << session.StandardError();
+  Settle(session);
+  session.Send("\r" + c.typed + "\r");
+  Settle(session);
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitForText(23, "Save & Exit"));
+  session.Send("y");
+  const ProgramEnd end = session.WaitForEnd();
+  EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end);
+  const std::string& output = session.TerminalOutput();
+  for (const char byte : output)
+    ASSERT_FALSE(static_cast<unsigned char>(byte) >= 128 && static_cast<unsigned char>(byte) <= 159)
+        << "a byte from 128 to 159 sent: " << PrintableBytes(output);
+  EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg").substr(0, name.size() + c.stored.size() + 2)),
+            PrintableBytes(name + c.stored + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Configure, InCharset, testing::ValuesIn(CharsetCases),
+                         [](const testing::TestParamInfo<CharsetCase>& c) { return std::string(c.param.name); });
+
+// GB18030's four-byte characters that code page 437 has are taken by --set and given back by
+// --get whole (their bytes hold 0x81, which only the screen never sends).
+TEST(InGb18030, SetAndGetTakeFourByteCharacters) {
+  const MadeLocale& locale = MakeLocale("zh_CN", "GB18030");
+  if (!locale.whyNot.empty()) GTEST_SKIP() << locale.whyNot;
+  ScratchDirectory directory;
+  WriteBytes("tarnwick.cfg", File);
+  const auto run = [&](const std::vector<std::string>& arguments) {
+    PtyOptions options = ProgramIn(Configure, directory.path);
+    options.arguments = arguments;
+    options.controllingTerminal = false;
+    options.environment = {{"LOCPATH", locale.path.c_str()}, {"LANG", "zh_CN.GB18030"}, {"LC_ALL", "zh_CN.GB18030"}};
+    PtySession session;
+    EXPECT_TRUE(session.Start(options)) << session.Error();
+    const ProgramEnd end = session.WaitForEnd();
+    EXPECT_TRUE(end.exited && end.status == 0) << DescribeEnd(end) << session.StandardError();
+    return session.StandardOutput();
+  };
+  run({"--set", "sysop=\x81\x30\x87\x35\x81\x30\x8a\x31"});  // Çä
+  EXPECT_EQ(PrintableBytes(ReadBytes("tarnwick.cfg").substr(0, 4)), PrintableBytes("\x80\x84\r\n"));
+  EXPECT_EQ(PrintableBytes(run({"--get", "sysop"})), PrintableBytes("\x81\x30\x87\x35\x81\x30\x8a\x31\n"));
 }
 
 }  // namespace

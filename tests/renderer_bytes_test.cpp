@@ -20,6 +20,7 @@ class RendererBytes : public testing::Test {
   void Use(const char* term, bool utf8 = true) {
     profile = ProfileForTerminal(term, utf8);
     ResetTerminalView(view);
+    view.userShapeKnown = true;  // as once the terminal told its own shape
   }
   std::string Frame() {
     out.length = 0;
@@ -58,14 +59,12 @@ TEST_P(CursorShapes, ShownHiddenAndShaped) {
   EXPECT_EQ(Frame(), "");  // sent once
 }
 
-// xterm is asked for its own cursor style (DECRQSS) just before the first shape is set,
-// so that the shape it had can be put back at the end; the kinds that do not answer are
-// not asked.
+// Once the terminal told its own shape (see NoShapeUntilTheTerminalToldItsOwn).
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShapes,
-                         testing::Values(ShapeCase{"xterm", 12, 13, "\x1bP$q q\x1b\\\x1b[3 q\x1b[?25h"},  // blinking underline
-                                         ShapeCase{"xterm", 6, 7, "\x1bP$q q\x1b\\\x1b[3 q\x1b[?25h"},
-                                         ShapeCase{"xterm", 5, 7, "\x1bP$q q\x1b\\\x1b[1 q\x1b[?25h"},  // blinking block
-                                         ShapeCase{"xterm", 0, 7, "\x1bP$q q\x1b\\\x1b[1 q\x1b[?25h"},
+                         testing::Values(ShapeCase{"xterm", 12, 13, "\x1b[3 q\x1b[?25h"},  // blinking underline
+                                         ShapeCase{"xterm", 6, 7, "\x1b[3 q\x1b[?25h"},
+                                         ShapeCase{"xterm", 5, 7, "\x1b[1 q\x1b[?25h"},  // blinking block
+                                         ShapeCase{"xterm", 0, 7, "\x1b[1 q\x1b[?25h"},
                                          ShapeCase{"tmux-256color", 12, 13, "\x1b[3 q\x1b[?25h"},
                                          ShapeCase{"rxvt-unicode", 0, 7, "\x1b[1 q\x1b[?25h"},
                                          ShapeCase{"xterm", 255, 12, "\x1b[?25l"},
@@ -84,6 +83,29 @@ TEST_F(RendererBytes, ShapeChangesSendOnlyWhatChanged) {
   EXPECT_EQ(Frame(), "\x1b[?25h");
   SetCursorShape(0, 7);
   EXPECT_EQ(Frame(), "\x1b[1 q");
+}
+
+// Until the terminal has told its own shape, none is sent: the cursor is shown and hidden in
+// the user's shape, which nothing could give back.
+TEST_F(RendererBytes, NoShapeUntilTheTerminalToldItsOwn) {
+  Use("xterm");
+  view.userShapeKnown = false;
+  SetCursorShape(12, 13);
+  EXPECT_EQ(Frame(), "\x1b[?25h");
+  SetCursorShape(0, 7);
+  EXPECT_EQ(Frame(), "");
+  view.userShapeKnown = true;
+  EXPECT_EQ(Frame(), "\x1b[1 q");
+}
+
+// Nothing but line characters goes out while the line-drawing set is chosen: a blank, a
+// capital or a digit after a box character comes after the switch back (urxvt, st and mlterm
+// change them there).
+TEST_F(RendererBytes, OnlyLineCharactersInTheLineDrawingSet) {
+  Use("xterm", false);
+  PlaceCursor(1, 1);
+  PutText(ShortString("\xb3 S1\xc4"));
+  EXPECT_EQ(Frame(), "\x1b[H\x1b(0\x1b[mx\x1b(B S1\x1b(0q");
 }
 
 struct SoundCase {
@@ -110,7 +132,6 @@ struct RestoreCase {
   const char* term;
   bool utf8;
   const char* bytes;
-  const char* kindsCursor;  // the kind's own cursor reset, where it has one
 };
 
 class Restores : public testing::TestWithParam<RestoreCase> {};
@@ -121,25 +142,22 @@ TEST_P(Restores, ColoursCharacterSetCursorAndBell) {
   RenderRestore(profile, out);
   EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().bytes);
   out.length = 0;
-  RenderCursorShapeBack(profile, profile.cursorReset, out);
-  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().kindsCursor);
-  out.length = 0;
   RenderCursorShapeBack(profile, 4, out);  // the shape the terminal answered it had
   EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), profile.linuxConsole ? "" : "\x1b[4 q");
 }
 
-// xterm, rxvt and tmux take 0 as a blinking block: their own reset is the steady block, as
-// their terminfo gives it (Se); 0 elsewhere, which those terminals take as their default.
+// The shape is put back only as the terminal answered it: no kind's own reset is ever sent,
+// since none gives a user's bar or underline back.
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Restores,
-    testing::Values(RestoreCase{"xterm-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
-                    RestoreCase{"xterm", false, "\x1b[m\x1b(B\x1b[?25h", "\x1b[2 q"},  // line drawing was in use
-                    RestoreCase{"rxvt-unicode-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
-                    RestoreCase{"tmux-256color", true, "\x1b[m\x1b[?25h", "\x1b[2 q"},
-                    RestoreCase{"vte-256color", true, "\x1b[m\x1b[?25h", "\x1b[0 q"},
-                    RestoreCase{"screen", true, "\x1b[m\x1b[?25h", "\x1b[0 q"},
-                    RestoreCase{"linux", false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]", ""},
-                    RestoreCase{"ansi", false, "\x1b[m\x1b[?7h\x1b[?25h", "\x1b[0 q"}));  // wrap back on
+    testing::Values(RestoreCase{"xterm-256color", true, "\x1b[m\x1b[?25h"},
+                    RestoreCase{"xterm", false, "\x1b[m\x1b(B\x1b[?25h"},  // line drawing was in use
+                    RestoreCase{"rxvt-unicode-256color", true, "\x1b[m\x1b[?25h"},
+                    RestoreCase{"tmux-256color", true, "\x1b[m\x1b[?25h"},
+                    RestoreCase{"vte-256color", true, "\x1b[m\x1b[?25h"},
+                    RestoreCase{"screen", true, "\x1b[m\x1b[?25h"},
+                    RestoreCase{"linux", false, "\x1b[m\x1b[?25h\x1b[10]\x1b[11]"},
+                    RestoreCase{"ansi", false, "\x1b[m\x1b[?7h\x1b[?25h"}));  // wrap back on
 
 TEST_F(RendererBytes, ClearIsTheTerminalsOwnInTheBackgroundWhereItErasesSo) {
   Use("xterm-256color");

@@ -147,7 +147,7 @@ TEST_F(UpgradeRun, TheEndOnScreenIsTheClosingLineAndTheRestore) {
     EXPECT_EQ(EndingDiffers(run, 0), "") << a.answer;
     EXPECT_EQ(UpgradeScreenDiffers(run.Screen(), Question, a.closing), "") << a.answer;
     EXPECT_EQ(PrintableBytes(run.TerminalOutput().substr(before)),
-              PrintableBytes("\n\r" + std::string(a.closing) + "\n\r\x18\x1b[m\x1b[?25h"))
+              PrintableBytes("\n\r" + std::string(a.closing) + "\n\r\x1b[m\x1b[?25h"))
         << a.answer;
   }
 }

@@ -78,15 +78,15 @@ TEST(UpperHalfBytes, ConfigurationKeepsTheCodes) {
 TEST(UpperHalfBytes, LocaleTextsGiveTheCode) {
   for (int code = First; code <= Last; ++code) {
     // 255 too: its character, the no-break space, is code page 437's 255 in a text given.
-    const CodesFromLocale fromUtf8 = FromLocaleText(Utf8Of(code).c_str(), true);
+    const CodesFromLocale fromUtf8 = FromLocaleText(Utf8Of(code).c_str(), Utf8Charset());
     EXPECT_EQ(fromUtf8.fault, LocaleTextFault::None) << "code " << code;
     EXPECT_EQ(fromUtf8.codes.view(), std::string(1, static_cast<char>(code))) << "code " << code;
     const std::string byte(1, static_cast<char>(code));
-    EXPECT_EQ(FromLocaleText(byte.c_str(), false).fault, LocaleTextFault::NotACharacter) << "code " << code;
+    EXPECT_EQ(FromLocaleText(byte.c_str(), AsciiCharset()).fault, LocaleTextFault::NotACharacter) << "code " << code;
 
-    const LocaleText shown = ToLocaleText(CharacterString(static_cast<uint8_t>(code)), true);
+    const LocaleText shown = ToLocaleText(CharacterString(static_cast<uint8_t>(code)), Utf8Charset());
     EXPECT_EQ(std::string(shown.bytes, shown.length), code == 255 ? " " : Utf8Of(code)) << "code " << code;
-    const LocaleText plain = ToLocaleText(CharacterString(static_cast<uint8_t>(code)), false);
+    const LocaleText plain = ToLocaleText(CharacterString(static_cast<uint8_t>(code)), AsciiCharset());
     ASSERT_EQ(plain.length, 1) << "code " << code;
     EXPECT_TRUE(plain.bytes[0] == '?' || plain.bytes[0] == '+' || plain.bytes[0] == '-' || plain.bytes[0] == '|')
         << "code " << code << " shown as " << static_cast<int>(static_cast<uint8_t>(plain.bytes[0]));

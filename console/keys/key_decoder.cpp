@@ -15,9 +15,10 @@
 //                   Ss3 after the O
 //   Esc [ [ f       the Linux console's F1 to F5
 //                   LinuxKey after the second [
-//   Esc P ... Esc \ the terminal's answer to the request for its cursor style, only while
-//                   it is awaited (else Esc P is Alt+P): Report after the P, ReportEnd
-//                   after the closing Esc; an answer not about the cursor is dropped
+//   Esc [ n ; m u   the keyboard protocol's keys (Esc as CSI 27 u)
+// While the terminal's answer to a question is due, a sequence that may still become that
+// answer's exact form waits in the Answer stage (terminal_answers.h); once it cannot, its
+// bytes are taken again as the keys they are, so nothing typed is lost.
 // A byte that cannot continue a sequence ends it as the wait running out would: its
 // bytes mean what they mean alone, then the byte is taken as usual.  So Esc [ cut short
 // is Esc then [ (Alt with [ has no code here), Esc O is Alt+O, and Esc [ 1 ; is Esc, [,
@@ -60,8 +61,39 @@ void PushCodePoint(KeyDecoder& decoder, uint32_t codePoint) {
   if (code >= 128) Push(decoder, code);
 }
 
+void TakeByte(KeyDecoder& decoder, uint8_t byte);
+
+void BeginAnswer(KeyDecoder& decoder, uint8_t byte) {
+  decoder.sequence[0] = byte;
+  decoder.sequenceLength = 1;
+  decoder.stage = KeyStage::Answer;
+}
+
+// A character of a multi-byte set other than UTF-8, a byte at a time through the C library.
+void TakeLocaleByte(KeyDecoder& decoder, uint8_t byte) {
+  uint32_t codePoint = 0;
+  const bool midCharacter = decoder.localeReader.taken > 0;
+  const Utf8Step step = ReadLocaleByte(*decoder.locale, decoder.localeReader, byte, codePoint);
+  if (step == Utf8Step::Character) PushCodePoint(decoder, codePoint);
+  if (step == Utf8Step::Refused && midCharacter) TakeByte(decoder, byte);  // the cut character dropped whole
+}
+
 // A byte outside any escape sequence.
 void TakeByte(KeyDecoder& decoder, uint8_t byte) {
+  const bool betweenCharacters = decoder.utf8.remaining == 0 && decoder.localeReader.taken == 0;
+  if (!decoder.replaying && decoder.answers.open != 0 && BeginsAnswer(byte) && (betweenCharacters || byte == Escape)) {
+    decoder.utf8 = Utf8Reader{};
+    decoder.localeReader = LocaleReader{};
+    BeginAnswer(decoder, byte);
+    return;
+  }
+  if (decoder.localeReader.taken > 0 || (byte >= 0x80 && decoder.charset == InputCharset::MultiByte)) {
+    if (byte != Escape || decoder.localeReader.taken == 0) {
+      TakeLocaleByte(decoder, byte);
+      return;
+    }
+    decoder.localeReader = LocaleReader{};  // an Esc cuts the character short
+  }
   if (decoder.utf8.remaining > 0) {
     const Utf8Step step = ContinueUtf8(decoder.utf8, byte);
     if (step == Utf8Step::Character) PushCodePoint(decoder, decoder.utf8.codePoint);
@@ -86,6 +118,7 @@ void TakeByte(KeyDecoder& decoder, uint8_t byte) {
     case InputCharset::Ascii:
       if (decoder.codesOfBytes != nullptr && decoder.codesOfBytes[byte] >= 128) Push(decoder, decoder.codesOfBytes[byte]);
       return;
+    case InputCharset::MultiByte: return;  // taken above
   }
 }
 
@@ -146,6 +179,36 @@ bool ModifiersOf(uint32_t parameter, uint8_t& held) {
   return true;
 }
 
+// A key in the keyboard protocol's form (CSI code ; modifiers u): the same PC codes as the
+// bytes a terminal sends for it without the protocol.  Ctrl+\\ is the break key as byte 28
+// is when it makes no signal (the form that asks for the protocol keeps break checking off).
+void TakeProtocolKey(KeyDecoder& decoder, uint32_t code, uint32_t modifier) {
+  uint8_t held = 0;
+  if (!ModifiersOf(modifier, held)) return;
+  switch (code) {
+    case KeyEscape: Push(decoder, KeyEscape); return;
+    case KeyEnter: Push(decoder, KeyEnter); return;
+    case 9: (held & ModifierShift) ? PushExtended(decoder, 15) : Push(decoder, 9); return;
+    case 8:
+    case 127: Push(decoder, KeyBackspace); return;
+    default: break;
+  }
+  if (code < 32 || code > 126) return;  // the protocol's own keys (the keypad, media): none the PC has
+  const auto byte = static_cast<uint8_t>(code);
+  if (held & ModifierAlt) {
+    if (const KeySequence* entry = FindKeySequence(SequenceForm::EscapeThen, 0, LowerCase(byte)))
+      PushEntry(decoder, *entry, entry->implied);
+    return;
+  }
+  if (held & ModifierCtrl) {
+    if (byte >= 'a' && byte <= 'z') Push(decoder, static_cast<uint8_t>(byte - 'a' + 1));
+    else if (byte == '@' || byte == ' ' || byte == '2') PushExtended(decoder, 3);
+    else if (byte >= '[' && byte <= '_') PushAscii(decoder, static_cast<uint8_t>(byte - '@'));
+    return;
+  }
+  PushAscii(decoder, byte);
+}
+
 // A CSI or SS3 sequence got its final byte: read its parameters, find the key.
 void FinishSequence(KeyDecoder& decoder, SequenceForm form, uint8_t final) {
   if (decoder.sequenceTooLong) {
@@ -171,6 +234,8 @@ void FinishSequence(KeyDecoder& decoder, SequenceForm form, uint8_t final) {
     }
   }
   ClearSequence(decoder);
+  if (form == SequenceForm::Csi && final == 'u' && present[0])
+    return TakeProtocolKey(decoder, numbers[0], present[1] ? numbers[1] : 1);
 
   uint8_t held = 0;
   uint8_t number = 0;
@@ -223,28 +288,52 @@ void TakeCsiByte(KeyDecoder& decoder, uint8_t byte) {
   }
 }
 
-// The answer's text between Esc P and Esc \: `1 $ r`, the style, ` q` (old xterms said 0
-// for a valid answer, so the first digit is not judged; an answer without a style is none).
-void FinishReport(KeyDecoder& decoder) {
-  const uint8_t* text = decoder.sequence + 2;
-  const int length = decoder.sequenceLength - 3;  // without Esc P and the closing Esc
-  const bool framed = !decoder.sequenceTooLong && length == 6 && (text[0] == '0' || text[0] == '1') &&
-                      text[1] == '$' && text[2] == 'r' && text[4] == ' ' && text[5] == 'q';
-  if (framed && text[3] >= '0' && text[3] <= '6') {
-    decoder.cursorStyle = static_cast<int8_t>(text[3] - '0');
-    decoder.awaitingCursorStyle = false;
+// What an answer said, kept; the questions it closes are closed.
+void TakeAnswer(TerminalAnswers& answers, const Answer& answer) {
+  answers.answered |= answer.question;
+  answers.open &= static_cast<uint8_t>(~answer.question);
+  if (answer.question == QuestionCursorStyle) answers.cursorStyle = static_cast<int8_t>(answer.numbers[0]);
+  if (answer.question == QuestionWhoItIs) {
+    answers.whoType = answer.numbers[0];
+    answers.whoVersion = answer.numbers[1];
   }
-  ClearSequence(decoder);
+  if (answer.question != QuestionFence) return;
+  ++answers.fencesAnswered;
+  for (int bit = 0; bit < 8; ++bit)
+    if (answers.closesAt[bit] <= answers.fencesAnswered) answers.open &= static_cast<uint8_t>(~(1u << bit));
+  if (answers.fencesAnswered < answers.fencesSent) answers.open |= QuestionFence;
 }
 
-void TakeReportByte(KeyDecoder& decoder, uint8_t byte) {
-  if (byte == Escape) {
-    Append(decoder, byte);
-    decoder.stage = KeyStage::ReportEnd;
-  } else if (byte >= 0x20 && byte <= 0x7E) {
-    Append(decoder, byte);
-  } else {
-    CutBefore(decoder, byte);
+// The bytes held proved no answer: they are the keys they are, taken again as if the
+// question were not open (the last of them may begin an answer anew).
+void TakeAsKeys(KeyDecoder& decoder, bool lastMayBeginAnswer) {
+  uint8_t bytes[SequenceCapacity];
+  const int length = decoder.sequenceLength;
+  for (int i = 0; i < length; ++i) bytes[i] = decoder.sequence[i];
+  ClearSequence(decoder);
+  decoder.replaying = true;
+  for (int i = 0; i < length; ++i) {
+    if (i == length - 1 && lastMayBeginAnswer) decoder.replaying = false;
+    FeedKeyByte(decoder, bytes[i]);
+  }
+  decoder.replaying = false;
+}
+
+void TakeAnswerByte(KeyDecoder& decoder, uint8_t byte) {
+  if (decoder.sequenceLength == SequenceCapacity) {  // longer than any answer
+    TakeAsKeys(decoder, false);
+    FeedKeyByte(decoder, byte);
+    return;
+  }
+  decoder.sequence[decoder.sequenceLength++] = byte;
+  Answer answer;
+  switch (MatchAnswer(decoder.sequence, decoder.sequenceLength, decoder.answers.open, answer)) {
+    case AnswerMatch::Whole:
+      ClearSequence(decoder);
+      TakeAnswer(decoder.answers, answer);
+      return;
+    case AnswerMatch::Prefix: return;
+    case AnswerMatch::No: TakeAsKeys(decoder, true); return;
   }
 }
 
@@ -252,9 +341,13 @@ void TakeReportByte(KeyDecoder& decoder, uint8_t byte) {
 
 void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset) {
   const uint8_t* codesOfBytes = decoder.codesOfBytes;  // the locale's, kept
+  const LocaleCharset* locale = decoder.locale;
+  const TerminalAnswers answers = decoder.answers;  // an answer still due is still looked for
   decoder = KeyDecoder{};
   decoder.charset = charset;
   decoder.codesOfBytes = codesOfBytes;
+  decoder.locale = locale;
+  decoder.answers = answers;
 }
 
 void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
@@ -266,9 +359,6 @@ void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
       if (byte == '[' || byte == 'O') {
         Append(decoder, byte);
         decoder.stage = byte == '[' ? KeyStage::CsiStart : KeyStage::Ss3;
-      } else if (byte == 'P' && decoder.awaitingCursorStyle) {
-        Append(decoder, byte);
-        decoder.stage = KeyStage::Report;
       } else if (byte == Escape) {
         CutBefore(decoder, byte);  // the first Esc alone
       } else {
@@ -300,17 +390,8 @@ void FeedKeyByte(KeyDecoder& decoder, uint8_t byte) {
         CutBefore(decoder, byte);
       }
       return;
-    case KeyStage::Report:
-      TakeReportByte(decoder, byte);
-      return;
-    case KeyStage::ReportEnd:
-      if (byte == '\\') {
-        FinishReport(decoder);
-      } else {  // no answer after all: dropped, and the Esc begins anew
-        ClearSequence(decoder);
-        TakeByte(decoder, Escape);
-        FeedKeyByte(decoder, byte);
-      }
+    case KeyStage::Answer:
+      TakeAnswerByte(decoder, byte);
       return;
   }
 }
@@ -320,17 +401,27 @@ int KeyDecoderRoom(const KeyDecoder& decoder) { return QueueCapacity - decoder.q
 bool KeyDecoderWaiting(const KeyDecoder& decoder) { return decoder.stage != KeyStage::Ground; }
 
 void KeyDecoderTimeout(KeyDecoder& decoder) {
+  if (decoder.stage == KeyStage::Answer) TakeAsKeys(decoder, false);  // no answer after all
   if (decoder.stage != KeyStage::Ground) CutSequence(decoder);
 }
 
-int KeyDecoderCodes(const KeyDecoder& decoder) { return decoder.queueCount; }
+bool KeyDecoderAwaitsAnswer(const KeyDecoder& decoder) { return decoder.stage == KeyStage::Answer; }
 
-bool TakeCursorStyleAnswer(KeyDecoder& decoder, int& style) {
-  if (decoder.cursorStyle < 0) return false;
-  style = decoder.cursorStyle;
-  decoder.cursorStyle = -1;
-  return true;
+void QuestionsSent(KeyDecoder& decoder, uint8_t questions) {
+  TerminalAnswers& answers = decoder.answers;
+  if (questions & QuestionFence) ++answers.fencesSent;
+  answers.open |= questions;
+  for (int bit = 0; bit < 8; ++bit)
+    if (questions & (1u << bit)) answers.closesAt[bit] = answers.fencesSent;
 }
+
+uint8_t TakeAnswers(KeyDecoder& decoder) {
+  const uint8_t answered = decoder.answers.answered;
+  decoder.answers.answered = 0;
+  return answered;
+}
+
+int KeyDecoderCodes(const KeyDecoder& decoder) { return decoder.queueCount; }
 
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code) {
   if (decoder.queueCount == 0) return false;

@@ -3,6 +3,8 @@
 // 0 then their code).  Pure: no I/O and no clock; the caller does the short Esc wait.
 #include <cstdint>
 
+#include "keys/terminal_answers.h"
+#include "locale_text.h"
 #include "terminal_traits.h"
 #include "utf8.h"
 
@@ -14,31 +16,43 @@ enum class KeyStage : uint8_t {
   Csi,       // Esc [ and parameter bytes
   Ss3,       // Esc O and parameter bytes
   LinuxKey,  // Esc [ [
-  Report,    // Esc P and the bytes of a terminal's answer (a DCS string)
-  ReportEnd, // the Esc of the answer's end (Esc \\)
+  Answer,    // bytes that may still be the terminal's answer to an open question
+};
+
+// The terminal's answers to the program's questions (terminal_answers.h): which are still
+// open, and what the answers said.  A question is open until its answer comes or the DA1
+// fence sent after it is answered.
+struct TerminalAnswers {
+  uint8_t open = 0;           // questions still open
+  uint8_t closesAt[8] = {};   // per question bit: the fence whose answer closes it
+  uint8_t fencesSent = 0, fencesAnswered = 0;
+  uint8_t answered = 0;       // answers that came since they were last taken
+  int8_t cursorStyle = -1;    // the DECSCUSR number the terminal answered (-1: none given)
+  int whoType = -1, whoVersion = -1;  // DA2's first two numbers
 };
 
 struct KeyDecoder {
   InputCharset charset = InputCharset::Utf8;
   KeyStage stage = KeyStage::Ground;
-  uint8_t sequence[32] = {};  // the bytes of an unfinished escape sequence, Esc first
+  uint8_t sequence[64] = {};  // the bytes of an unfinished escape sequence, Esc first
   uint8_t sequenceLength = 0;
   bool sequenceTooLong = false;  // more bytes came than fit: the sequence is dropped whole
   Utf8Reader utf8;  // a character half read, with InputCharset::Utf8
   uint8_t queue[256] = {};    // decoded codes, oldest first (a ring)
   uint16_t queueHead = 0;
   uint16_t queueCount = 0;
-  // While the terminal's answer to the request for its cursor style is awaited, Esc P
-  // begins that answer (a DCS string) instead of Alt+P; once it came, its DECSCUSR number.
-  bool awaitingCursorStyle = false;
-  int8_t cursorStyle = -1;
+  TerminalAnswers answers;
+  bool replaying = false;  // bytes that proved no answer are taken again as keys
   // With InputCharset::Ascii, the code page 437 code of each byte in the locale's
   // character set (0: none); null: every byte from 128 up is dropped.  A reset keeps it.
   const uint8_t* codesOfBytes = nullptr;
+  // With InputCharset::MultiByte, the locale's set, and a character half read in it.  Kept too.
+  const LocaleCharset* locale = nullptr;
+  LocaleReader localeReader;
 };
 
 // Room in the queue for any one byte's codes, however a cut sequence falls apart.
-constexpr int KeyDecoderRoomPerByte = 40;
+constexpr int KeyDecoderRoomPerByte = 72;
 
 void ResetKeyDecoder(KeyDecoder& decoder, InputCharset charset);
 // Takes one byte; call only while KeyDecoderRoom(decoder) >= KeyDecoderRoomPerByte.
@@ -57,5 +71,12 @@ void KeyDecoderTimeout(KeyDecoder& decoder);
 int KeyDecoderCodes(const KeyDecoder& decoder);
 // Takes the oldest decoded code; false when there is none.
 bool NextKeyCode(KeyDecoder& decoder, uint8_t& code);
-// The terminal's cursor style (a DECSCUSR number, 0 to 6), once, when its answer came.
-bool TakeCursorStyleAnswer(KeyDecoder& decoder, int& style);
+// The questions just sent (bits of terminal_answers.h); a set holding QuestionFence ends
+// with the DA1 that closes it.
+void QuestionsSent(KeyDecoder& decoder, uint8_t questions);
+// True while bytes waiting may still be an answer to an open question: the caller then
+// waits up to AnswerWaitMilliseconds for the next byte, not the short Esc wait.
+bool KeyDecoderAwaitsAnswer(const KeyDecoder& decoder);
+constexpr int AnswerWaitMilliseconds = 1000;
+// The answers that came since the last call (bits), with what they said in decoder.answers.
+uint8_t TakeAnswers(KeyDecoder& decoder);

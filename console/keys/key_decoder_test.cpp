@@ -189,7 +189,7 @@ std::vector<KeyCase> Cases() {
 
       // Longer than the decoder holds: dropped whole, however it ends.
       {"LongestThatFits", {ESC "[" + std::string(29, '0') + "1A"}, X(72)},
-      {"TooLongFinal", {ESC "[" + std::string(30, '0') + "1Ab"}, {'b'}},
+      {"TooLongFinal", {ESC "[" + std::string(62, '0') + "1Ab"}, {'b'}},
       {"TooLongCut", {ESC "[" + std::string(100, '1')}, {}},
       {"TooLongBroken", {ESC "[" + std::string(100, ';') + "\rc"}, {13, 'c'}},
       {"CutLongestThatFits", {ESC "[" + std::string(30, '1')},
@@ -420,51 +420,147 @@ TEST(KeyDecoder, EveryCodePage437Character) {
 
 namespace {
 
-// The terminal's answer to the request for its cursor style, among typed keys: while it is
-// awaited it is taken whole and gives no key; Esc P is Alt+P otherwise, and a string that is
-// no such answer is dropped or means its bytes.
+// The terminal's answers among typed keys, with the questions still open: an answer in its
+// exact form, 7-bit or 8-bit, is taken whole however it is split and gives no key; anything
+// else is the keys it is, none lost.  Each case is fed whole, and split at every byte with a
+// gap longer than the Esc wait (shorter than the answer's), as a slow link splits it.
 struct AnswerCase {
   const char* name;
-  bool awaited;
-  std::vector<std::string> runs;  // the wait runs out after each
+  uint8_t open;  // the questions open at the start
+  std::string bytes;
   std::vector<int> codes;
-  int style;  // the style taken, or -1: none
+  uint8_t answered;  // the answers taken
+  int style;         // the cursor style taken (-1: none)
+  uint8_t openAfter;
+  InputCharset charset = InputCharset::Utf8;
+  // Keys around the answer split too: false where a gap longer than the Esc wait changes
+  // what the keys are (an arrow key split is Esc and its bytes, as without any question).
+  bool split = true;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
 
-class CursorStyleAnswer : public testing::TestWithParam<AnswerCase> {};
+constexpr uint8_t FirstQuestions = QuestionKeyboardFlags | QuestionWhoItIs | QuestionFence;
+constexpr uint8_t StyleQuestion = QuestionCursorStyle | QuestionFence;
 
-TEST_P(CursorStyleAnswer, IsTakenApartFromTheKeys) {
-  const AnswerCase& c = GetParam();
-  KeyDecoder decoder;
-  ResetKeyDecoder(decoder, InputCharset::Utf8);
-  decoder.awaitingCursorStyle = c.awaited;
+struct Decoded {
   std::vector<int> codes;
-  for (const int step : Steps(KeyCase{c.name, c.runs, {}})) {
-    Take(decoder, step);
-    Drain(decoder, codes);
-  }
-  EXPECT_EQ(codes, c.codes);
+  uint8_t answered = 0;
   int style = -1;
-  EXPECT_EQ(TakeCursorStyleAnswer(decoder, style), c.style >= 0);
-  EXPECT_EQ(style, c.style);
-  EXPECT_FALSE(TakeCursorStyleAnswer(decoder, style)) << "taken once";
-  EXPECT_EQ(decoder.awaitingCursorStyle, c.awaited && c.style < 0);
+  uint8_t open = 0;
+};
+
+// Fed in pieces; between them, a gap longer than the Esc wait: it runs out unless the bytes
+// waiting may be an answer.  After the last, every wait runs out.
+Decoded DecodeAnswers(const AnswerCase& c, size_t piece) {
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, c.charset);
+  if (c.open != 0) QuestionsSent(decoder, c.open);
+  Decoded out;
+  for (size_t at = 0; at < c.bytes.size(); at += piece) {
+    for (size_t i = at; i < at + piece && i < c.bytes.size(); ++i) FeedKeyByte(decoder, static_cast<uint8_t>(c.bytes[i]));
+    if (KeyDecoderWaiting(decoder) && !KeyDecoderAwaitsAnswer(decoder)) KeyDecoderTimeout(decoder);
+    out.answered |= TakeAnswers(decoder);
+  }
+  while (KeyDecoderWaiting(decoder)) KeyDecoderTimeout(decoder);
+  out.answered |= TakeAnswers(decoder);
+  Drain(decoder, out.codes);
+  out.style = decoder.answers.cursorStyle;
+  out.open = decoder.answers.open;
+  return out;
 }
 
+class TerminalAnswer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswer, IsTakenApartFromTheKeys) {
+  const AnswerCase& c = GetParam();
+  for (const size_t piece : {c.bytes.size(), c.split ? size_t{1} : c.bytes.size()}) {
+    const Decoded d = DecodeAnswers(c, piece);
+    EXPECT_EQ(d.codes, c.codes) << "in pieces of " << piece;
+    EXPECT_EQ(d.answered, c.answered) << "in pieces of " << piece;
+    EXPECT_EQ(d.style, c.style) << "in pieces of " << piece;
+    EXPECT_EQ(d.open, c.openAfter) << "in pieces of " << piece;
+  }
+}
+
+#define DCS8 "\x90"
+#define ST8 "\x9c"
+#define CSI8 "\x9b"
+const std::vector<int> AltP = {0, 25};
 const AnswerCase AnswerCases[] = {
-    {"Answer", true, {ESC "P1$r4 q" ESC "\\"}, {}, 4},
-    {"AnswerAmongKeys", true, {"a" ESC "P1$r2 q" ESC "\\b"}, {'a', 'b'}, 2},
-    {"OldXtermsValidFlag", true, {ESC "P0$r6 q" ESC "\\"}, {}, 6},
-    {"InvalidRequestAnswer", true, {ESC "P0$r" ESC "\\x"}, {'x'}, -1},
-    {"OtherSetting", true, {ESC "P1$r0m" ESC "\\"}, {}, -1},
-    {"AltPWhileAwaited", true, {ESC "P"}, X(25), -1},
-    {"AltPThenKeysWhileAwaited", true, {ESC "Px"}, {0, 25, 'x'}, -1},
-    {"AnswerCutByEsc", true, {ESC "P1$r" ESC "[A"}, X(72), -1},
-    {"NotAwaited", false, {ESC "P1$r4 q" ESC "\\"}, {0, 25, '1', '$', 'r', '4', ' ', 'q', 27, '\\'}, -1},
+    {"CursorStyle", StyleQuestion, ESC "P1$r4 q" ESC "\\", {}, QuestionCursorStyle, 4, QuestionFence},
+    {"CursorStyleAmongKeys", StyleQuestion, "a" ESC "P1$r2 q" ESC "\\b", {'a', 'b'}, QuestionCursorStyle, 2, QuestionFence},
+    {"CursorStyleOldXtermFlag", StyleQuestion, ESC "P0$r6 q" ESC "\\", {}, QuestionCursorStyle, 6, QuestionFence},
+    {"CursorStyleRefused", StyleQuestion, ESC "P0$r" ESC "\\x", {'x'}, QuestionCursorStyle, -1, QuestionFence},
+    {"CursorStyle8Bit", StyleQuestion, DCS8 "1$r2 q" ST8 "a", {'a'}, QuestionCursorStyle, 2, QuestionFence},
+    {"CursorStyle8BitInCp437", StyleQuestion, DCS8 "1$r2 q" ST8, {}, QuestionCursorStyle, 2, QuestionFence,
+     InputCharset::Cp437},
+    {"CursorStyleThenFence", StyleQuestion, ESC "P1$r2 q" ESC "\\" ESC "[?62;22c", {}, StyleQuestion, 2, 0},
+    {"AltPThenKeys", StyleQuestion, ESC "Pabc" ESC "[A", {0, 25, 'a', 'b', 'c', 0, 72}, 0, -1, StyleQuestion},
+    {"AltPAlone", StyleQuestion, ESC "P", AltP, 0, -1, StyleQuestion},
+    {"OtherSetting", StyleQuestion, ESC "P1$r0m" ESC "\\", {0, 25, '1', '$', 'r', '0', 'm', 27, '\\'}, 0, -1,
+     StyleQuestion},
+    {"CutByEnter", StyleQuestion, ESC "P1$r\r", {0, 25, '1', '$', 'r', 13}, 0, -1, StyleQuestion},
+    {"CutByEsc", StyleQuestion, ESC "P1$r" ESC "x", {0, 25, '1', '$', 'r', 0, 45}, 0, -1, StyleQuestion},
+    {"StyleOutOfRange", StyleQuestion, ESC "P1$r9 q" ESC "\\", {0, 25, '1', '$', 'r', '9', ' ', 'q', 27, '\\'}, 0, -1,
+     StyleQuestion},
+    {"NoQuestionOpen", 0, ESC "P1$r4 q" ESC "\\", {0, 25, '1', '$', 'r', '4', ' ', 'q', 27, '\\'}, 0, -1, 0,
+     InputCharset::Utf8, false},
+    {"AfterTheFence", StyleQuestion, ESC "[?1;2c" ESC "P1$r4 q" ESC "\\",
+     {0, 25, '1', '$', 'r', '4', ' ', 'q', 27, '\\'}, QuestionFence, -1, 0, InputCharset::Utf8, false},
+    {"WhoItIs", FirstQuestions, ESC "[>41;390;0c", {}, QuestionWhoItIs, -1, QuestionKeyboardFlags | QuestionFence},
+    {"WhoItIs8Bit", FirstQuestions, CSI8 ">1;4000;29c", {}, QuestionWhoItIs, -1, QuestionKeyboardFlags | QuestionFence},
+    {"KeyboardFlags", FirstQuestions, ESC "[?0u", {}, QuestionKeyboardFlags, -1, QuestionWhoItIs | QuestionFence},
+    {"AllThenTyping", FirstQuestions, ESC "[?1u" ESC "[>1;4000;29c" ESC "[?62;22cxy",
+     {'x', 'y'}, FirstQuestions, -1, 0},
+    {"FenceClosesTheUnanswered", FirstQuestions, ESC "[?62;22c", {}, QuestionFence, -1, 0},
+    {"EscAloneWhileDue", FirstQuestions, ESC, {27}, 0, -1, FirstQuestions},
+    {"CtrlUpWhileDue", FirstQuestions, ESC "[1;5A", {0, 141}, 0, -1, FirstQuestions, InputCharset::Utf8, false},
+    {"MalformedWhoDroppedWhole", FirstQuestions, ESC "[>1;xa", {'a'}, 0, -1, FirstQuestions},
+    {"FlagsWithTwoNumbers", FirstQuestions, ESC "[?1;2u", {}, 0, -1, FirstQuestions},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, CursorStyleAnswer, testing::ValuesIn(AnswerCases),
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalAnswer, testing::ValuesIn(AnswerCases),
                          [](const testing::TestParamInfo<AnswerCase>& c) { return std::string(c.param.name); });
+
+// The keyboard protocol's key forms (CSI code ; modifiers u) give the PC's codes.
+struct ProtocolKeyCase {
+  const char* name;
+  std::string bytes;
+  std::vector<int> codes;
+};
+void PrintTo(const ProtocolKeyCase& c, std::ostream* out) { *out << c.name; }
+class ProtocolKey : public testing::TestWithParam<ProtocolKeyCase> {};
+
+TEST_P(ProtocolKey, IsThePcCode) {
+  const ProtocolKeyCase& c = GetParam();
+  KeyDecoder decoder;
+  ResetKeyDecoder(decoder, InputCharset::Utf8);
+  for (const char b : c.bytes) FeedKeyByte(decoder, static_cast<uint8_t>(b));
+  EXPECT_FALSE(KeyDecoderWaiting(decoder)) << "Esc at once: no wait";
+  std::vector<int> codes;
+  Drain(decoder, codes);
+  EXPECT_EQ(codes, c.codes);
+}
+
+const ProtocolKeyCase ProtocolKeyCases[] = {
+    {"Esc", ESC "[27u", {27}},
+    {"ShiftEsc", ESC "[27;2u", {27}},
+    {"CtrlA", ESC "[97;5u", {1}},
+    {"CtrlShiftZ", ESC "[122;6u", {26}},
+    {"CtrlBackslashIsTheBreakKey", ESC "[92;5u", {3}},
+    {"CtrlSpace", ESC "[32;5u", {0, 3}},
+    {"AltP", ESC "[112;3u", {0, 25}},
+    {"AltShiftQ", ESC "[113;4u", {0, 16}},
+    {"Alt1", ESC "[49;3u", {0, 120}},
+    {"AltEquals", ESC "[61;3u", {0, 131}},
+    {"Enter", ESC "[13u", {13}},
+    {"ShiftTab", ESC "[9;2u", {0, 15}},
+    {"Backspace", ESC "[127;5u", {8}},
+    {"KeypadKeyDropped", ESC "[57399uz", {'z'}},
+    {"F5AsBefore", ESC "[15~", {0, 63}},
+    {"CtrlF1AsBefore", ESC "[1;5P", {0, 94}},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, ProtocolKey, testing::ValuesIn(ProtocolKeyCases),
+                         [](const testing::TestParamInfo<ProtocolKeyCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

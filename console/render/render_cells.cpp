@@ -29,7 +29,9 @@ void SelectCharset(Painter& p, const Glyph& g) {
   if (g.lineDrawing && !(v.charsetKnown && v.lineDrawingOn)) {
     Emit(p, "\x1b(0", 3);
     v.charsetKnown = v.lineDrawingOn = true;
-  } else if (g.needsAsciiSet && !(v.charsetKnown && !v.lineDrawingOn)) {
+  } else if (!g.lineDrawing && p.profile.charset == OutputCharset::LineDrawing && !(v.charsetKnown && !v.lineDrawingOn)) {
+    // Nothing but line characters while the line-drawing set is chosen: urxvt, st and mlterm
+    // change blanks, capitals and digits there too.
     Emit(p, "\x1b(B", 3);
     v.charsetKnown = true;
     v.lineDrawingOn = false;
@@ -89,14 +91,14 @@ int EraseRun(Painter& p, int row, int column) {
   ByteRun sequence;
   sequence.AddCounted(n, 'X');
   Emit(p, sequence);
-  for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile.charset).sameAs);
+  for (int i = column; i <= last; ++i) Remember(p, row, i, GlyphOf(32, p.profile).sameAs);
   return last + 1;
 }
 
 }  // namespace
 
 const Glyph& DesiredGlyph(const Painter& p, int row, int column) {
-  return GlyphOf(p.screen.cells[row][column].character, p.profile.charset);
+  return GlyphOf(p.screen.cells[row][column].character, p.profile);
 }
 
 bool NeedsDraw(const Painter& p, int row, int column) {

@@ -30,7 +30,8 @@ bool Rewrite(const Painter& p, int row, int from, int to, ByteRun& run) {
     const Glyph& g = DesiredGlyph(p, row, column);
     if (!PenDraws(p, PenOf(want), g.blank)) return false;
     if (g.lineDrawing && !(p.view.charsetKnown && p.view.lineDrawingOn)) return false;
-    if (g.needsAsciiSet && !(p.view.charsetKnown && !p.view.lineDrawingOn)) return false;
+    const bool lineSetUsed = p.profile.charset == OutputCharset::LineDrawing;
+    if (!g.lineDrawing && lineSetUsed && !(p.view.charsetKnown && !p.view.lineDrawingOn)) return false;
     for (int i = 0; i < g.length; ++i) run.Add(static_cast<char>(g.bytes[i]));
   }
   return true;

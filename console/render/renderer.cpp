@@ -27,7 +27,7 @@ void Clear(Painter& p) {
   SetPen(p, want, !p.profile.eraseInBackground);
   EmitText(p, "\x1b[H\x1b[2J");
   TerminalView& v = p.view;
-  const ShownCell blank{GlyphOf(32, p.profile.charset).sameAs, v.pen};
+  const ShownCell blank{GlyphOf(32, p.profile).sameAs, v.pen};
   for (int row = 0; row < ScreenRows; ++row)
     for (int column = 0; column < ScreenColumns; ++column) {
       v.shown[row][column] = blank;
@@ -41,12 +41,8 @@ void Clear(Painter& p) {
 void ShowCursorShape(Painter& p) {
   const ScreenCopy& s = p.screen;
   TerminalView& v = p.view;
-  if (!p.profile.linuxConsole) {
-    // Asked before the first shape is set, so that the answer is the user's own shape.
-    if (p.profile.answersCursorStyle && !v.cursorStyleAsked) {
-      EmitText(p, "\x1bP$q q\x1b\\");
-      v.cursorStyleAsked = true;
-    }
+  // Only where the terminal told its own shape, which is then put back at every way out.
+  if (!p.profile.linuxConsole && v.userShapeKnown) {
     const int8_t shape = s.cursorStart >= 6 ? 3 : 1;  // blinking underline, blinking block
     if (v.cursorShape != shape) {
       EmitText(p, shape == 3 ? "\x1b[3 q" : "\x1b[1 q");
@@ -173,6 +169,17 @@ void RenderRestore(const TerminalProfile& profile, OutputBuffer& out) {
   AppendText(out, "\x1b[?25h");
   if (profile.linuxConsole) AppendText(out, "\x1b[10]\x1b[11]");
 }
+
+void RenderQuestions(bool keyboardProtocol, OutputBuffer& out) {
+  if (keyboardProtocol) AppendText(out, "\x1b[?u");
+  AppendText(out, "\x1b[>c\x1b[c");
+}
+
+void RenderCursorStyleQuestion(OutputBuffer& out) { AppendText(out, "\x1bP$q q\x1b\\\x1b[c"); }
+
+void RenderKeyboardPush(OutputBuffer& out) { AppendText(out, "\x1b[>1u"); }
+
+void RenderKeyboardPop(OutputBuffer& out) { AppendText(out, "\x1b[<u"); }
 
 void RenderGiveBackScreen(OutputBuffer& out) { AppendText(out, "\x1b[H\x1b[2J"); }
 

@@ -39,7 +39,7 @@ struct TerminalView {
   Pen pen;
   int8_t cursorVisible = -1;              // -1 unknown, 0 hidden, 1 shown
   int8_t cursorShape = -1;                // -1 unknown, else the DECSCUSR number sent
-  bool cursorStyleAsked = false;          // the terminal was asked for its own cursor style
+  bool userShapeKnown = false;            // the terminal told its own shape: the shape may be set
   bool charsetKnown = false;              // G0 is known to be `lineDrawingOn`
   bool lineDrawingOn = false;             // DEC Special Graphics selected in G0
   bool autowrapOff = false;               // DECAWM reset (code page 437 terminals)
@@ -64,6 +64,14 @@ void RenderRestore(const TerminalProfile& profile, OutputBuffer& out);
 // cleared in the terminal's own colours, the cursor at the top left, so that the shell's
 // prompt never lands in the middle of a screen whose program has gone.
 void RenderGiveBackScreen(OutputBuffer& out);
-// Appends the cursor shape (a DECSCUSR number) the terminal had: the one it answered to
-// the request for its style, or else profile.cursorReset; nothing on the Linux console.
+// The questions of the first output: the keyboard protocol's flags (where asked), who the
+// terminal is (DA2), then DA1, which every terminal answers, as the fence after them.
+void RenderQuestions(bool keyboardProtocol, OutputBuffer& out);
+// The request for the cursor style (DECRQSS for DECSCUSR), fenced by DA1 too.
+void RenderCursorStyleQuestion(OutputBuffer& out);
+// The keyboard protocol's first level (disambiguated keys: Esc as CSI 27 u), pushed and popped.
+void RenderKeyboardPush(OutputBuffer& out);
+void RenderKeyboardPop(OutputBuffer& out);
+// Appends the cursor shape (a DECSCUSR number) the terminal answered to the request for
+// its style; nothing on the Linux console.
 void RenderCursorShapeBack(const TerminalProfile& profile, int shape, OutputBuffer& out);

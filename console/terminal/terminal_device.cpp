@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "keys/key_decoder.h"
+#include "keys/terminal_answers.h"
 #include "locale_text.h"
 #include "process/monotonic_clock.h"
 #include "process/process_signals.h"
@@ -48,7 +49,10 @@ constexpr long long BellSpacingMicroseconds = 65000;
 
 // SIGTERM, SIGHUP and their kind: nothing saved, the terminal restored with the screen
 // given back cleared, and the process ends by the same signal so that its parent sees it.
+void WaitForAnswersDue();
+
 [[noreturn]] void EndRestoredBySignal(int sig) {
+  WaitForAnswersDue();
   Terminal.ended = true;
   RestoreTerminalGivingScreenBack(Shared);
   EndBySignal(sig);
@@ -101,11 +105,28 @@ void ServiceSignals() {
   if (resumed || resized) CheckSize();
 }
 
-// What a frame about to go out sets up for the way out: a shape the program set is put
-// back at the end, and once the terminal was asked for its own, its answer is looked for.
+// What a frame about to go out sets up for the way out (a shape the program set is put
+// back at the end), with the questions it carries: the first output's, then the cursor
+// style's once DA2 named a kind that answers it, and the keyboard protocol's push.
 void NoteFrame() {
   if (Terminal.view.cursorShape >= 0) Shared.shapeChanged = 1;
-  if (Terminal.view.cursorStyleAsked && !Terminal.cursorStyleAnswered) Terminal.decoder.awaitingCursorStyle = true;
+  OutputBuffer& out = Terminal.output;
+  if (Terminal.asks && !Terminal.questionsSent && out.length > 0) {
+    RenderQuestions(Terminal.profile.asksKeyboardProtocol, out);
+    const uint8_t keyboard = Terminal.profile.asksKeyboardProtocol ? QuestionKeyboardFlags : 0;
+    QuestionsSent(Terminal.decoder, static_cast<uint8_t>(keyboard | QuestionWhoItIs | QuestionFence));
+    Terminal.questionsSent = true;
+  }
+  if (Terminal.askCursorStyle) {
+    RenderCursorStyleQuestion(out);
+    QuestionsSent(Terminal.decoder, QuestionCursorStyle | QuestionFence);
+    Terminal.askCursorStyle = false;
+  }
+  if (Terminal.pushKeyboard) {
+    RenderKeyboardPush(out);
+    Shared.keyboardPushed = 1;  // before it goes out: a way out meanwhile pops it, harmlessly
+    Terminal.pushKeyboard = false;
+  }
 }
 
 // Brings the terminal to the copy in one write, with a tone after it (hertz < 0: none).
@@ -134,17 +155,29 @@ void SendLastFrame(const ScreenCopy& screen) {
   Send(Terminal.output);
 }
 
+// What the terminal's answers tell: who it is (and so whether to ask its cursor style), its
+// cursor style, whether it takes the keyboard protocol.  Between frames.
+void TakeTerminalAnswers() {
+  const uint8_t answered = TakeAnswers(Terminal.decoder);
+  const TerminalAnswers& answers = Terminal.decoder.answers;
+  if (Terminal.awaitingAtExit) return;  // nothing more is asked or pushed on the way out
+  if ((answered & QuestionWhoItIs) && !Terminal.profile.linuxConsole &&
+      KindAnswersCursorStyle(answers.whoType, answers.whoVersion))
+    Terminal.askCursorStyle = true;
+  if ((answered & QuestionCursorStyle) && answers.cursorStyle >= 0) {
+    NoteCursorStyleAnswer(Shared, Terminal.profile, answers.cursorStyle, Terminal.output);
+    Terminal.view.userShapeKnown = true;
+  }
+  if (answered & QuestionKeyboardFlags) Terminal.pushKeyboard = true;
+}
+
 bool FeedUnread() {
   UnreadBytes& unread = Terminal.unread;
   KeyDecoder& decoder = Terminal.decoder;
   const bool any = unread.start < unread.end;
   while (unread.start < unread.end && KeyDecoderRoom(decoder) >= KeyDecoderRoomPerByte)
     FeedKeyByte(decoder, unread.bytes[unread.start++]);
-  int style;
-  if (TakeCursorStyleAnswer(decoder, style)) {
-    Terminal.cursorStyleAnswered = true;
-    NoteCursorStyleAnswer(Shared, Terminal.profile, style, Terminal.output);  // between frames
-  }
+  TakeTerminalAnswers();
   return any;
 }
 
@@ -192,7 +225,9 @@ int ReadKey(const ScreenCopy& screen) {
       continue;
     }
     const bool waiting = KeyDecoderWaiting(Terminal.decoder);
-    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + Terminal.escapeWait * 1000LL;
+    // Bytes that may be an answer wait for the rest of it longer than a key's do.
+    const int wait = KeyDecoderAwaitsAnswer(Terminal.decoder) ? AnswerWaitMilliseconds : Terminal.escapeWait;
+    if (waiting && escapeDeadline == 0) escapeDeadline = NowMicroseconds() + wait * 1000LL;
     if (!waiting) escapeDeadline = 0;
     pollfd ready[2] = {{Shared.tty, POLLIN, 0}, {Shared.pipeRead, POLLIN, 0}};
     int count = poll(ready, 2, 0);
@@ -235,8 +270,7 @@ void DiscardTypeAhead() {
   Terminal.unread.start = Terminal.unread.end = 0;
   Terminal.cookedBytesLeft = 0;
   Terminal.extendedPending = false;
-  ResetKeyDecoder(Terminal.decoder, InputCharsetFor(Terminal.profile));
-  NoteFrame();  // an answer still to come is still looked for
+  ResetKeyDecoder(Terminal.decoder, Terminal.decoder.charset);  // an answer still due is still looked for
 }
 
 // On: the handler records breaks before the key can make one; off: the key makes none
@@ -250,9 +284,10 @@ void SetBreakChecking(bool on) {
 void Tone(const ScreenCopy& screen, int hertz) {
   if (SignalsNoted(Shared)) ServiceSignals();
   Terminal.toneSinceKey = true;
+  // Each code 7 drawn rings once (hertz 0); only the refusal beep's tone is spaced out.
   const long long now = NowMicroseconds();
-  if (Terminal.lastBell >= 0 && now - Terminal.lastBell < BellSpacingMicroseconds) return;
-  Terminal.lastBell = now;
+  if (hertz > 0 && Terminal.lastBell >= 0 && now - Terminal.lastBell < BellSpacingMicroseconds) return;
+  if (hertz > 0) Terminal.lastBell = now;
   SendFrame(screen, hertz < 0 ? 0 : hertz);
 }
 
@@ -276,6 +311,7 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
   if (SignalsNoted(Shared)) ServiceSignals();
   SendLastFrame(screen);
   if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
+  WaitForAnswersDue();
   Terminal.ended = true;
   RestoreTerminal(Shared);
   if (inWords != nullptr) WriteAll(STDERR_FILENO, inWords, std::strlen(inWords));
@@ -286,8 +322,40 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
 // console still leaves the terminal as found (the console has shown its screen).
 void RestoreAtExit() {
   if (Terminal.ended) return;
+  WaitForAnswersDue();
   Terminal.ended = true;
   RestoreTerminal(Shared);
+}
+
+// Answers still due when the program ends are taken in, so that none is left for the shell
+// to read or for the restored terminal to echo.  One byte at a time, so that nothing typed
+// after the last answer is taken from the shell; at most AnswerWaitMilliseconds, acting on
+// signals meanwhile.
+void WaitForAnswersDue() {
+  if (Terminal.awaitingAtExit || Terminal.ended) return;
+  Terminal.awaitingAtExit = true;
+  KeyDecoder& decoder = Terminal.decoder;
+  FeedUnread();
+  const long long deadline = NowMicroseconds() + AnswerWaitMilliseconds * 1000LL;
+  while ((decoder.answers.open != 0 || KeyDecoderAwaitsAnswer(decoder)) && MillisecondsUntil(deadline) > 0) {
+    pollfd ready[2] = {{Shared.tty, POLLIN, 0}, {Shared.pipeRead, POLLIN, 0}};
+    const int count = poll(ready, 2, MillisecondsUntil(deadline));
+    if (count < 0 && errno != EINTR) break;
+    if (count <= 0) continue;
+    if (ready[1].revents != 0) ServiceSignals();
+    if (!(ready[0].revents & POLLIN)) {
+      if (ready[0].revents != 0) break;  // the terminal has gone
+      continue;
+    }
+    uint8_t byte;
+    if (read(Shared.tty, &byte, 1) != 1) break;
+    while (KeyDecoderRoom(decoder) < KeyDecoderRoomPerByte) {  // keys typed meanwhile: not the program's now
+      uint8_t code;
+      NextKeyCode(decoder, code);
+    }
+    FeedKeyByte(decoder, byte);
+    TakeTerminalAnswers();
+  }
 }
 
 const ConsoleDevice TerminalDevice = {
@@ -303,7 +371,7 @@ const ConsoleDevice TerminalDevice = {
 
 }  // namespace
 
-const ConsoleDevice* OpenTerminalDevice(const char* programName) {
+const ConsoleDevice* OpenTerminalDevice(const char* programName, bool asksTheTerminal) {
   // Non-blocking, so that a read after poll never waits on keys a break has just
   // discarded; writes wait for room in WriteAll.
   Shared.tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NONBLOCK);
@@ -317,9 +385,16 @@ const ConsoleDevice* OpenTerminalDevice(const char* programName) {
                  size.rows, ScreenColumns, ScreenRows);
     std::exit(1);
   }
-  Terminal.profile = ProfileForTerminal(term, LocaleIsUtf8());
-  Terminal.decoder.codesOfBytes = TheLocaleCharacters().codeOfByte;
-  ResetKeyDecoder(Terminal.decoder, InputCharsetFor(Terminal.profile));
+  Terminal.locale = ReadLocaleCharset();
+  Terminal.profile = ProfileForTerminal(term, Terminal.locale.set == LocaleSet::Utf8);
+  Terminal.glyphs = MakeGlyphTable(Terminal.profile.charset, Terminal.locale);
+  Terminal.profile.glyphs = &Terminal.glyphs;
+  Terminal.asks = asksTheTerminal;
+  Terminal.decoder.codesOfBytes = Terminal.locale.codeOfByte;
+  Terminal.decoder.locale = &Terminal.locale;
+  InputCharset input = InputCharsetFor(Terminal.profile);
+  if (input == InputCharset::Ascii && Terminal.locale.set == LocaleSet::MultiByte) input = InputCharset::MultiByte;
+  ResetKeyDecoder(Terminal.decoder, input);
   Terminal.escapeWait = EscapeWaitFor(std::getenv("ESCDELAY"));
   ResetTerminalView(Terminal.view);
   Terminal.output.drain = SendAndEmpty;

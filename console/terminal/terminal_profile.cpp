@@ -8,32 +8,42 @@ namespace {
 constexpr const char* Cp437Terminals[] = {"ansi", "pcansi", "ansi-bbs", "syncterm", "scoansi", "cons25"};
 
 // What a terminal honours, by name.  A name ending in '*' covers every name that starts
-// with the rest.  Anything not listed gets the safe path: blanks drawn, no ECH.
+// with the rest; the first that matches is the kind.  Anything not listed gets the safe path:
+// blanks drawn, no ECH, no keyboard protocol question.
 //
-// The cursor: xterm answers the request for its cursor style (DECRQSS with `SP q`, answered
-// `DCS 1 $ r Ps SP q ST`, as its control sequences document says), so the shape it had is put
-// back.  rxvt and st ignore the request, the Linux console has no cursor styles, and none of
-// the other kinds is known to answer it; a terminal that only takes xterm's name (VTE,
-// konsole) may not answer either: it ignores the request, and the kind's own reset below
-// goes out at the end instead.  That reset is what the kind's terminfo entry gives as `Se`:
-// the steady block (2) for xterm, rxvt and tmux, which take 0 as a blinking block; 0 for the
-// rest, which take it as their own default shape.
+// The keyboard protocol's question (`CSI ? u`) goes only to kinds that are known to ignore a
+// private CSI they do not know; the Linux console and the BBS terminals are not asked (a
+// PC-style terminal may take CSI u as "restore the cursor").
 struct TerminalKind {
   const char* name;
   bool eraseInBackground;
   bool eraseCharacters;
-  bool answersCursorStyle;
-  uint8_t cursorReset;
+  bool asksKeyboardProtocol;
 };
 constexpr TerminalKind TerminalKinds[] = {
-    {"xterm*", true, true, true, 2},      {"tmux*", true, true, false, 2},
-    {"linux", true, true, false, 0},      {"rxvt*", true, true, false, 2},
-    {"putty*", true, true, false, 0},     {"vte*", true, true, false, 0},
-    {"gnome*", true, true, false, 0},     {"konsole*", true, true, false, 0},
-    {"alacritty*", true, true, false, 0}, {"kitty*", true, true, false, 0},
-    {"foot*", true, true, false, 0},      {"st", true, true, false, 0},
-    {"st-*", true, true, false, 0},       {"syncterm", true, true, false, 0},
-    {"cons25", true, false, false, 0},
+    {"xterm*", true, true, true},      {"tmux*", true, true, true},    {"linux", true, true, false},
+    {"rxvt*", true, true, true},       {"putty*", true, true, false},  {"vte*", true, true, true},
+    {"gnome*", true, true, true},      {"konsole*", true, true, true}, {"alacritty*", true, true, true},
+    {"kitty*", true, true, true},      {"foot*", true, true, true},    {"wezterm*", true, true, true},
+    {"ghostty*", true, true, true},    {"st", true, true, true},       {"st-*", true, true, true},
+    {"syncterm", true, true, false},   {"cons25", true, false, false}, {"screen*", false, false, true},
+    {"mlterm*", false, false, true},
+};
+
+// Who the terminal says it is (its DA2 answer: CSI > type ; version ; ... c), for the kinds
+// known to answer DECRQSS for the cursor style (`DCS 1 $ r Ps SP q ST`): xterm from patch 252,
+// which brought DECSCUSR, under each terminal type it may be set to; VTE (65, or 1 with its
+// version above 4000 in older releases), kitty and foot (1, above 4000); mlterm (24); mintty
+// (77); libvterm (0;100).  PuTTY (0;136), konsole (1;115), urxvt (85), screen (83), tmux (84)
+// and alacritty (0, above 1000) are not: PuTTY draws a control string's text.
+struct AnsweringKind {
+  int type;
+  int leastVersion, mostVersion;
+};
+constexpr AnsweringKind AnsweringKinds[] = {
+    {0, 252, 999},   {1, 252, 999},   {2, 252, 999},   {18, 252, 999},  {19, 252, 999}, {24, 0, 1 << 30},
+    {41, 252, 999},  {61, 252, 999},  {62, 252, 999},  {63, 252, 999},  {64, 252, 999}, {65, 252, 999},
+    {65, 4000, 1 << 30}, {1, 4000, 1 << 30}, {77, 0, 1 << 30}, {0, 100, 100},
 };
 
 bool TermNameMatches(const char* pattern, const char* term) {
@@ -66,12 +76,17 @@ TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale) {
     if (!TermNameMatches(kind.name, term)) continue;
     profile.eraseInBackground = kind.eraseInBackground;
     profile.eraseCharacters = kind.eraseCharacters;
-    profile.answersCursorStyle = kind.answersCursorStyle;
-    profile.cursorReset = kind.cursorReset;
+    profile.asksKeyboardProtocol = kind.asksKeyboardProtocol;
     break;
   }
   profile.linuxConsole = linuxConsole;
   return profile;
+}
+
+bool KindAnswersCursorStyle(int type, int version) {
+  for (const AnsweringKind& kind : AnsweringKinds)
+    if (kind.type == type && version >= kind.leastVersion && version <= kind.mostVersion) return true;
+  return false;
 }
 
 InputCharset InputCharsetFor(const TerminalProfile& profile) {

@@ -6,3 +6,6 @@
 TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale);
 // The input side of the same choice.
 InputCharset InputCharsetFor(const TerminalProfile& profile);
+// Whether a terminal that answered DA2 with this type and version is of a kind known to
+// answer the request for its cursor style (and to take it harmlessly).
+bool KindAnswersCursorStyle(int type, int version);

@@ -9,10 +9,6 @@
 
 namespace {
 
-// CAN ends an escape sequence that a signal may have cut in half, so that the
-// restoring bytes are read as what they are.
-constexpr char CancelSequence = 0x18;
-
 // How long the restoring bytes may wait for a terminal that takes no output (Scroll
 // Lock, a stopped SSH client): a way out is never held up by it for longer.  The mode
 // is put back whether they went out or not.
@@ -40,13 +36,16 @@ void RestoreWith(const SignalSafeState& state, bool giveBackScreen) {
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
   if (state.outputSent) {
-    char bytes[1 + 4 * sizeof(RestorePart::bytes)];
+    // The restore begins with an Esc, which ends any escape sequence or control string a
+    // signal may have cut in half, so the bytes are read as what they are; no CAN or SUB,
+    // which konsole and zutty draw as a glyph.
+    char bytes[4 * sizeof(RestorePart::bytes)];
     int length = 0;
-    bytes[length++] = CancelSequence;
+    if (state.keyboardPushed) Add(bytes, length, state.keyboardPop);
     Add(bytes, length, state.restore);
     if (giveBackScreen) Add(bytes, length, state.giveBack);
     const int answered = state.answeredPart;
-    if (state.shapeChanged) Add(bytes, length, answered >= 0 ? state.answered[answered] : state.kindShape);
+    if (state.shapeChanged && answered >= 0) Add(bytes, length, state.answered[answered]);
     WriteAll(state.tty, bytes, static_cast<size_t>(length), WriteWait{.milliseconds = RestoreWaitMilliseconds});
   }
   RestoreTerminalMode(state);
@@ -61,8 +60,9 @@ void PrepareTerminalRestore(SignalSafeState& state, const TerminalProfile& profi
   Keep(state.restore, scratch);
   RenderGiveBackScreen(scratch);
   Keep(state.giveBack, scratch);
-  RenderCursorShapeBack(profile, profile.cursorReset, scratch);
-  Keep(state.kindShape, scratch);
+  RenderKeyboardPop(scratch);
+  Keep(state.keyboardPop, scratch);
+  state.keyboardPushed = 0;
   state.answeredPart = -1;
   state.shapeChanged = 0;
 }

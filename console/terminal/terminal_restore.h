@@ -8,7 +8,7 @@
 // the handlers are installed; scratch is where they are rendered.
 void PrepareTerminalRestore(SignalSafeState& state, const TerminalProfile& profile, OutputBuffer& scratch);
 // The terminal answered the request for its cursor style (a DECSCUSR number): that is
-// the shape put back, instead of the kind's own reset.
+// the shape put back (a shape is set only where it was learnt).
 void NoteCursorStyleAnswer(SignalSafeState& state, const TerminalProfile& profile, int shape,
                            OutputBuffer& scratch);
 // The one restoring routine for every way out: one write of the fixed bytes, then the

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "keys/key_decoder.h"
+#include "locale_text.h"
+#include "render/render_glyphs.h"
 #include "render/renderer.h"
 #include "terminal_traits.h"
 
@@ -31,7 +33,7 @@ struct SignalSafeState {
   termios foundMode{};  // the mode as found, put back at every way out
   RestorePart restore;      // colours, character set, cursor shown, bell
   RestorePart giveBack;     // the screen cleared in the terminal's own colours
-  RestorePart kindShape;    // the kind's own cursor reset
+  RestorePart keyboardPop;  // the keyboard protocol's level popped
   RestorePart answered[2];  // the shape the terminal answered, written turn about
   volatile sig_atomic_t answeredPart = -1;  // which of answered holds it; -1: no answer
   // Something has been sent: from then on the restoring bytes go out too.  (A program that
@@ -39,6 +41,8 @@ struct SignalSafeState {
   volatile sig_atomic_t outputSent = 0;
   // The program set the cursor's shape: from then on the shape the terminal had is put back.
   volatile sig_atomic_t shapeChanged = 0;
+  // The keyboard protocol's level was pushed: every way out pops it.
+  volatile sig_atomic_t keyboardPushed = 0;
   // On, SIGINT (from Ctrl+\ or sent) records a break and discards typed-ahead keys; off,
   // SIGINT is ignored.
   volatile sig_atomic_t breakChecking = 1;
@@ -67,6 +71,12 @@ struct TerminalState {
   bool ended = false;            // the device's end has restored the terminal
   bool toneSinceKey = false;     // a tone was sounded since the last key was taken
   bool extendedPending = false;  // the last code taken was a 0: its extended code is queued
-  bool cursorStyleAnswered = false;  // the terminal told its own cursor style
+  LocaleCharset locale;          // read once at start
+  GlyphTable glyphs;             // the profile's, made from the locale's set
+  bool asks = false;             // the program asks the terminal who it is (configure)
+  bool questionsSent = false;    // the first output's questions went out
+  bool askCursorStyle = false;   // DA2 named a kind that answers: to go with the next frame
+  bool pushKeyboard = false;     // the keyboard protocol answered: its level to be pushed
+  bool awaitingAtExit = false;   // the way out waits for answers still due
   long long lastBell = -1;       // when the last bell went out (microseconds), -1: never
 };

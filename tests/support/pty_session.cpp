@@ -19,6 +19,18 @@
 
 namespace {
 
+// Of libvterm's answers, those to DA1 (CSI ? ... c): what a terminal that answers nothing
+// else still says.
+std::string PrimaryAttributesOf(const std::string& answers) {
+  std::string kept;
+  for (size_t at = answers.find("\x1b[?"); at != std::string::npos; at = answers.find("\x1b[?", at + 1)) {
+    const size_t end = answers.find_first_not_of("0123456789;", at + 3);
+    if (end != std::string::npos && answers[end] == 'c') kept += answers.substr(at, end + 1 - at);
+  }
+  return kept;
+}
+
+
 using Clock = std::chrono::steady_clock;
 
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -102,6 +114,8 @@ bool PtySession::Start(const PtyOptions& options) {
   screen_ = std::make_unique<VtermScreen>(sized ? options.rows : 25, sized ? options.columns : 80);
   screen_->Feed(options.shownBefore);
   answers_ = options.answersRequests;
+  answersKeyboard_ = options.answersKeyboardProtocol;
+  answersNothing_ = options.answersNothing;
   return true;
 }
 
@@ -131,8 +145,12 @@ bool PtySession::Pump(int milliseconds) {
     int fd = master_;
     const bool open = ReadAvailable(fd, terminalOutput_);
     screen_->Feed(std::string_view(terminalOutput_).substr(before));
-    const std::string answers = screen_->TakeAnswers();
-    if (open && answers_ && !answers.empty())
+    std::string answers = screen_->TakeAnswers();
+    if (!answers_) answers = PrimaryAttributesOf(answers);
+    // libvterm knows no keyboard protocol: its answer is put first, as it was asked first.
+    if (answersKeyboard_ && terminalOutput_.find("\x1b[?u", before > 4 ? before - 4 : 0) != std::string::npos)
+      answers.insert(0, "\x1b[?0u");
+    if (open && !answersNothing_ && !answers.empty())
       [[maybe_unused]] const ssize_t n = write(master_, answers.data(), answers.size());
     if (!open) master_ = -1;
   }
@@ -245,6 +263,17 @@ termios PtySession::ModeNow() const {
   termios mode{};
   tcgetattr(slave_, &mode);
   return mode;
+}
+
+int PtySession::PendingInputAfterEnd() const {
+  termios mode{};
+  if (tcgetattr(slave_, &mode) != 0) return -1;
+  termios raw = mode;
+  raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
+  tcsetattr(slave_, TCSANOW, &raw);
+  const int count = PendingInput();
+  tcsetattr(slave_, TCSANOW, &mode);
+  return count;
 }
 
 int PtySession::PendingInput() const {

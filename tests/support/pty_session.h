@@ -44,9 +44,13 @@ struct PtyOptions {
   std::function<void()> beforeExec;
   // Bytes in the terminal's input before the program starts, as if typed ahead.
   std::string typedAhead;
-  // The terminal answers requests (DECRQSS for its cursor style...) as libvterm does;
-  // false: it takes them and answers nothing, as many terminals do.
+  // The terminal answers requests (DECRQSS for its cursor style, DA2...) as libvterm does;
+  // false: it answers DA1 alone, which every terminal answers, as many terminals do.
   bool answersRequests = false;
+  // The terminal answers the keyboard protocol's question (CSI ? u), as kitty does.
+  bool answersKeyboardProtocol = false;
+  // The terminal answers nothing at all, not even DA1.
+  bool answersNothing = false;
   // Bytes the terminal took before the program started (the user's own cursor shape...).
   std::string shownBefore;
 };
@@ -110,6 +114,9 @@ class PtySession {
   termios ModeNow() const;
   // Bytes typed but not yet read by anyone (what a shell would get next).
   int PendingInput() const;
+  // The same once the program has ended, whatever the mode it left (a canonical mode counts
+  // only whole lines): what the shell would read next, echoed or not.
+  int PendingInputAfterEnd() const;
 
   const std::string& StandardOutput() const { return stdout_; }
   const std::string& StandardError() const { return stderr_; }
@@ -134,6 +141,8 @@ class PtySession {
   int stopSignal_ = 0;
   bool reading_ = true;
   bool answers_ = false;
+  bool answersKeyboard_ = false;
+  bool answersNothing_ = false;
 };
 
 // The fields of two terminal modes that a program may change; empty when they agree,

@@ -203,6 +203,7 @@ void AttachVtermRig(VtermRig& rig, const TerminalProfile& profile, int rows, int
   rig.profile = profile;
   rig.term = std::make_unique<VtermScreen>(rows, columns, true);
   ResetTerminalView(rig.view);
+  rig.view.userShapeKnown = true;  // libvterm tells its shape: the shape is set
   Current = &rig;
   ResetConsoleState();
   UseConsoleDevice(&VtermDevice);
