@@ -23,3 +23,15 @@ char* nl_langinfo(nl_item item) {
   }
   return Name;
 }
+
+struct OutputCodePageLocale {};
+
+namespace {
+OutputCodePageLocale TheOutputCodePage;
+}  // namespace
+
+locale_t newlocale(int, const char*, locale_t) { return &TheOutputCodePage; }
+void freelocale(locale_t) {}
+// There is one setting only: the process's own, which nl_langinfo puts on the code page.
+locale_t uselocale(locale_t) { return &TheOutputCodePage; }
+char* nl_langinfo_l(nl_item item, locale_t) { return nl_langinfo(item); }

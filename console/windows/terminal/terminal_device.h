@@ -4,5 +4,6 @@
 #include "console_device.h"
 
 // Opens the process's console; with none, or a window smaller than 80x25, writes one line
-// to standard error and exits with status 1.
-const ConsoleDevice* OpenTerminalDevice(const char* programName);
+// to standard error and exits with status 1.  asksTheTerminal is for terminals: the Windows
+// console needs no question asked (its cursor's shape is read back, its Esc comes at once).
+const ConsoleDevice* OpenTerminalDevice(const char* programName, bool asksTheTerminal = false);

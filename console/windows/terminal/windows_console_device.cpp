@@ -300,7 +300,7 @@ const ConsoleDevice WindowsConsoleDevice = {
 
 }  // namespace
 
-const ConsoleDevice* OpenTerminalDevice(const char* programName) {
+const ConsoleDevice* OpenTerminalDevice(const char* programName, bool) {
   // The console itself, whatever standard input and output are joined to.
   Console.input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
