@@ -66,7 +66,7 @@ void Keys(std::initializer_list<int> keys) {
 
 long long Flushed() {
   const long long before = BytesSent;
-  CountFlush(Screen);
+  CountFlush(TheScreenCopy());
   return BytesSent - before;
 }
 
@@ -148,7 +148,7 @@ void BM_RenderChangingScreens(benchmark::State& state, const char* term) {
   for (int i = 0; i < 2; ++i) {
     UseConsoleDevice(&CountingDevice);
     FillScreen(i * 5 + 1);
-    screens[i] = Screen;
+    screens[i] = TheScreenCopy();
     screens[i].clearCount = 1;
   }
   const TerminalProfile profile = ProfileForTerminal(term, true);
@@ -178,7 +178,7 @@ void BM_RepaintForm(benchmark::State& state) {
   for (auto _ : state) {
     ForgetTerminalView(View);
     out.length = 0;
-    RenderFrame(Screen, View, Profile, out);
+    RenderFrame(TheScreenCopy(), View, Profile, out);
     bytes += out.length;
   }
   state.SetBytesProcessed(bytes);

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr uint8_t LineFeed = 10;
-constexpr const char* FieldWords[FieldCount] = {"the sysop's name", "the BBS name", "the door file path"};
 
 // The fields from `first` to the last, as words: "the BBS name and the door file path".
 struct FieldList {
@@ -21,7 +20,7 @@ FieldList FieldsFrom(int first) {
   for (int k = first; k < FieldCount; ++k) {
     const char* joint = k == first ? "" : k == FieldCount - 1 ? " and " : ", ";
     used += std::snprintf(list.text + used, sizeof list.text - static_cast<size_t>(used), "%s%s", joint,
-                          FieldWords[k]);
+                          FieldTable[k].words);
   }
   return list;
 }
@@ -107,27 +106,28 @@ void LineFeedsFound(Report& report, int k, const LineReading& line) {
   const bool lastIsLf = line.lastByte == LineFeed;
   if (toTheEnd && k == 0 && !(line.lineFeeds == 1 && lastIsLf)) {
     Add(report, FindingKind::LineFeeds, k, "the lines end in LF only; the game reads the whole file%s as one line, %s%s",
-        upTo, FieldWords[k], EmptiedAfter(k).text);
+        upTo, FieldTable[k].words, EmptiedAfter(k).text);
   } else if (toTheEnd && line.lineFeeds == 1 && lastIsLf) {
     Add(report, FindingKind::LineFeeds, k, "the line ends in LF only, not CR LF; the game takes the LF as part of %s%s",
-        FieldWords[k], EmptiedAfter(k).text);
+        FieldTable[k].words, EmptiedAfter(k).text);
   } else if (toTheEnd) {
     Add(report, FindingKind::LineFeeds, k,
         "the lines end in LF only from here on; the game reads the rest of the file%s as one line, %s%s", upTo,
-        FieldWords[k], EmptiedAfter(k).text);
+        FieldTable[k].words, EmptiedAfter(k).text);
   } else {
     const int64_t joined = line.lineFeeds - (lastIsLf ? 1 : 0);
     if (joined == 1)
       Add(report, FindingKind::LineFeeds, k,
           "a line ends in LF only, not CR LF; the game reads it and the next line as one, %s, LF and all",
-          FieldWords[k]);
+          FieldTable[k].words);
     else if (joined > 1)
       Add(report, FindingKind::LineFeeds, k,
           "%" PRId64 " lines end in LF only, not CR LF; the game reads them and the next line as one, %s, LFs and all",
-          joined, FieldWords[k]);
+          joined, FieldTable[k].words);
     if (lastIsLf)
       Add(report, FindingKind::LfCr, k,
-          "the line ends in LF CR, not CR LF; the game takes the LF as part of %s and the CR as its end", FieldWords[k]);
+          "the line ends in LF CR, not CR LF; the game takes the LF as part of %s and the CR as its end",
+          FieldTable[k].words);
   }
 }
 
@@ -136,14 +136,14 @@ void CtrlZFound(Report& report, int k, const LineReading& line) {
   if (line.length > ShortString::Capacity)
     Add(report, FindingKind::CtrlZ, k,
         "%s is %" PRId64 " characters long, up to a Ctrl+Z that ends the file; the game reads only the first %d%s%s",
-        FieldWords[k], line.length, ShortString::Capacity, EmptiedAfter(k).text, rest);
+        FieldTable[k].words, line.length, ShortString::Capacity, EmptiedAfter(k).text, rest);
   else if (line.length == 0)
     Add(report, FindingKind::CtrlZ, k, "a Ctrl+Z ends the file before this line; the game reads %s as empty%s",
         FieldsFrom(k).text, rest);
   else if (k + 1 < FieldCount || report.reading.otherBytesAfter)
     Add(report, FindingKind::CtrlZ, k,
         "a Ctrl+Z at column %" PRId64 " ends the file; the game reads %s only up to there%s%s", line.length + 1,
-        FieldWords[k], EmptiedAfter(k).text, rest);
+        FieldTable[k].words, EmptiedAfter(k).text, rest);
 }
 
 void EarlyEndFound(Report& report, int k, const LineReading& line) {
@@ -171,12 +171,12 @@ void CrCrLfFound(Report& report, int k) {
     Add(report, FindingKind::CrCrLf, k,
         "the line ends in CR CR LF; the game ends it at the first CR and reads the CR LF as an empty line: %s is read "
         "as empty, and %s from the next line",
-        FieldWords[k + 1], FieldsFrom(k + 2).text);
+        FieldTable[k + 1].words, FieldsFrom(k + 2).text);
   else
     Add(report, FindingKind::CrCrLf, k,
         "the line ends in CR CR LF; the game ends it at the first CR and reads the CR LF as an empty line: %s is read "
         "as empty, and the next line is never read",
-        FieldWords[k + 1]);
+        FieldTable[k + 1].words);
 }
 
 // What the game makes of one line that it reached.
@@ -187,7 +187,8 @@ void LineFound(Report& report, int k, bool& endSaid) {
   const bool withMark = k == 0 && StartsWithByteOrderMark(reading);
   if (withMark)
     Add(report, FindingKind::ByteOrderMark, k,
-        "the file begins with a UTF-8 byte order mark; the game reads its 3 bytes as the start of %s", FieldWords[k]);
+        "the file begins with a UTF-8 byte order mark; the game reads its 3 bytes as the start of %s",
+        FieldTable[k].words);
   if (line.lineFeeds > 0) {
     LineFeedsFound(report, k, line);
     endSaid = line.end == LineEnd::FileEnd || line.end == LineEnd::CtrlZ;
@@ -197,15 +198,15 @@ void LineFound(Report& report, int k, bool& endSaid) {
   if (line.length > ShortString::Capacity && line.end != LineEnd::CtrlZ)
     Add(report, FindingKind::TooLong, k,
         "%s is %" PRId64 " characters long; the game reads only the first %d, and a save keeps only those",
-        FieldWords[k], line.length, ShortString::Capacity);
+        FieldTable[k].words, line.length, ShortString::Capacity);
   if (const int column = ControlColumn(value))
     Add(report, FindingKind::ControlByte, k,
-        "%s holds a control character (code %d) at column %d; the game takes it as part of the value", FieldWords[k],
-        value[column - 1], column);
+        "%s holds a control character (code %d) at column %d; the game takes it as part of the value",
+        FieldTable[k].words, value[column - 1], column);
   if (const int column = Utf8Column(value, withMark ? 3 : 0))
     Add(report, FindingKind::Utf8, k,
         "%s holds text in UTF-8 from column %d; the game shows each of its bytes as a character of code page 437",
-        FieldWords[k], column);
+        FieldTable[k].words, column);
   if (line.end == LineEnd::CtrlZ && !endSaid) {
     CtrlZFound(report, k, line);
     endSaid = true;
@@ -225,7 +226,7 @@ void OtherwiseFound(Report& report) {
     for (int i = 0; same && i < line.shown; ++i) same = line.text[i] == report.reading.values[k][i];
     if (!same || k == FieldCount - 1) {
       Add(report, FindingKind::Otherwise, k,
-          "a text editor shows this line otherwise than the game reads %s (%d characters)", FieldWords[k],
+          "a text editor shows this line otherwise than the game reads %s (%d characters)", FieldTable[k].words,
           report.reading.values[k].length);
       return;
     }

@@ -175,8 +175,9 @@ void ReadConfigurationFile(ConfigurationReading& reading, bool lookPast) {
 }  // namespace
 
 void WriteDefaultConfiguration() {
-  static constexpr FieldValues Defaults = {"System Operator", "Ferrandel", "C:\\Ra\\Dorinfo1.Def"};
-  WriteConfiguration(Defaults, DefaultsSites, true);
+  FieldValues defaults;
+  for (int k = 0; k < FieldCount; ++k) defaults[k] = FieldTable[k].defaultValue;
+  WriteConfiguration(defaults, DefaultsSites, true);
 }
 
 FieldValues LoadConfiguration() {

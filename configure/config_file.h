@@ -3,15 +3,17 @@
 #include <array>
 #include <cstdint>
 
+#include "config_fields.h"
 #include "editor_view.h"
 #include "short_string.h"
 
 constexpr const char* ConfigurationFileName = "tarnwick.cfg";
 
-// One value per field of the form, in the order of the file's lines: the sysop's name,
-// the BBS name, the path and name of the door information file.
-constexpr int FieldCount = ViewedLines;
+// One value per field (config_fields.h), in the order of the file's lines: the sysop's
+// name, the BBS name, the path and name of the door information file.
 using FieldValues = std::array<ShortString, FieldCount>;
+// The check holds the editor's view of the file's first lines against the values.
+static_assert(ViewedLines == FieldCount, "the editor's view has one line per field");
 
 // How much of the file the reader takes at a time: tests put bytes at the edges.
 constexpr int ConfigurationBlockSize = 256 * 1024;

@@ -5,21 +5,6 @@
 #include "config_file.h"
 #include "short_string.h"
 
-struct FieldSpec {
-  ShortString label;  // 39 characters: the name, blanks to the colon in 38, the colon, a blank
-  uint8_t row;
-  int16_t maxLength;
-  uint8_t mode;       // the editor's mode letter
-  ShortString allowed;
-};
-
-// The fields, in the order of their values (field 0 is the first).
-inline constexpr FieldSpec FieldTable[FieldCount] = {
-    {"Sysops Name                          : ", 6, 39, 'N', ""},
-    {"BBS Name                             : ", 7, 39, 'N', ""},
-    {"Path And Name To Dorinfo1.Def        : ", 8, 39, 'U', ""},
-};
-
 // The value area: columns 41 to 79 of a field's row; column 80 is the box's edge.
 constexpr uint8_t ValueColumn = 41;
 constexpr uint8_t BoxEdgeColumn = 80;

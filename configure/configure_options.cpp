@@ -23,9 +23,6 @@ constexpr OptionSpec Options[] = {
     {0, "check", false, Check},
 };
 
-// The fields' names on the command line, in the order of FieldTable.
-constexpr const char* FieldNames[FieldCount] = {"sysop", "bbs", "dorinfo"};
-
 constexpr const char* Synopsis = "[OPTION]...";
 constexpr const char* Help =
     "Keeps tarnwick.cfg, the configuration of the Varnholt door game: with no\n"
@@ -78,7 +75,7 @@ static_assert(OnlyCaseModes());
 
 int FieldNamed(const char* name, size_t length) {
   for (int k = 0; k < FieldCount; ++k)
-    if (std::strlen(FieldNames[k]) == length && std::strncmp(FieldNames[k], name, length) == 0) return k;
+    if (std::strlen(FieldTable[k].name) == length && std::strncmp(FieldTable[k].name, name, length) == 0) return k;
   RefuseCommandLine("unknown field '%.*s': FIELD is sysop, bbs or dorinfo", static_cast<int>(length), name);
 }
 
@@ -88,7 +85,7 @@ int FieldNamed(const char* name, size_t length) {
 // and the blanks at the end dropped as every edit drops them.
 ShortString ValueForField(int field, const char* text, const LocaleCharset& locale) {
   const bool utf8 = locale.set == LocaleSet::Utf8;
-  const char* name = FieldNames[field];
+  const char* name = FieldTable[field].name;
   const CodesFromLocale given = FromLocaleText(text, locale);
   if (given.fault == LocaleTextFault::NotACharacter)
     RefuseCommandLine("--set %s: the value holds bytes that are not a character%s", name,

@@ -122,7 +122,7 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
   // The screen is left as it was when the operation failed.
   switch (c.stage) {
     case Stage::BeforeForm:
-      EXPECT_EQ(Screen.clearCount, 0u) << "the form was drawn before the failure";
+      EXPECT_EQ(TheScreenCopy().clearCount, 0u) << "the form was drawn before the failure";
       EXPECT_EQ(RowText(25), std::string(80, ' '));
       break;
     case Stage::AtSaveQuestion:
@@ -131,8 +131,8 @@ TEST_P(FileFaults, ReportStatusAndNothingLost) {
       break;
     case Stage::AtUpgradeQuestion:
       EXPECT_EQ(TextAt(1, 3, 15), "Continue? (Y/N)");
-      EXPECT_EQ(Screen.cursorColumn, 16);
-      EXPECT_EQ(Screen.cursorRow, 3);
+      EXPECT_EQ(TheScreenCopy().cursorColumn, 16);
+      EXPECT_EQ(TheScreenCopy().cursorRow, 3);
       EXPECT_EQ(RowText(4), std::string(80, ' ')) << "no closing message after a failure";
       break;
     case Stage::Ended: break;

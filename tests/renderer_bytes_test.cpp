@@ -24,7 +24,7 @@ class RendererBytes : public testing::Test {
   }
   std::string Frame() {
     out.length = 0;
-    RenderFrame(Screen, view, profile, out);
+    RenderFrame(TheScreenCopy(), view, profile, out);
     return {out.bytes, static_cast<size_t>(out.length)};
   }
   TerminalProfile profile;
@@ -222,11 +222,11 @@ TEST_P(LastFrames, AJustClearedScreenIsGivenBackInTheTerminalsOwnColours) {
     expected = c.bytes;
   } else {
     OutputBuffer plain;
-    RenderFrame(Screen, ordinary, profile, plain);
+    RenderFrame(TheScreenCopy(), ordinary, profile, plain);
     expected.assign(plain.bytes, static_cast<size_t>(plain.length));
   }
   out.length = 0;
-  RenderLastFrame(Screen, view, profile, out);
+  RenderLastFrame(TheScreenCopy(), view, profile, out);
   EXPECT_EQ(PrintableBytes({out.bytes, static_cast<size_t>(out.length)}), PrintableBytes(expected));
 }
 
@@ -375,7 +375,7 @@ TEST_F(RendererBytes, RepaintAfterForgettingSendsOnlyWhatTheProgramDrew) {
   const std::string first = Frame();
   ForgetTerminalView(view);
   EXPECT_EQ(Frame(), first);  // no clear: the program never cleared
-  ++Screen.repaintCount;  // a redraw asked for by the program
+  RedrawScreen();  // a redraw asked for by the program
   EXPECT_EQ(Frame(), first);
   EXPECT_EQ(Frame(), "");
 }

@@ -33,7 +33,7 @@ TEST_P(RendererCheckSees, ATerminalThatDiffers) {
   SetForeground(20);  // blinking
   PutText("!");
   SetCursorShape(6, 7);
-  FlushToVterm(Screen);
+  FlushToVterm(TheScreenCopy());
   ASSERT_EQ(VtermMismatch(rig), "");
   rig.term->Feed(GetParam().bytes);
   const std::string problem = VtermMismatch(rig);
@@ -62,7 +62,7 @@ TEST(RendererCheckSees, ATerminalThatScrolled) {
   AttachVtermRig(rig, ProfileForTerminal("xterm-256color", true), 25, 80);
   PlaceCursor(1, 1);
   PutText("top");
-  FlushToVterm(Screen);
+  FlushToVterm(TheScreenCopy());
   ASSERT_EQ(VtermMismatch(rig), "");
   rig.term->Feed("\x1b[25;1H\n\x1b[1;4H");
   const std::string problem = VtermMismatch(rig);
@@ -75,7 +75,7 @@ TEST(RendererCheckSees, TextOnAClearedTerminal) {
   VtermRig rig;
   AttachVtermRig(rig, ProfileForTerminal("linux", false), 30, 100);
   ClearScreen();
-  FlushToVterm(Screen);
+  FlushToVterm(TheScreenCopy());
   ASSERT_EQ(VtermMismatch(rig), "");
   rig.term->Feed("\x1b[27;85HX\x1b[H");
   const std::string problem = VtermMismatch(rig);

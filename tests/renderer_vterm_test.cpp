@@ -95,13 +95,13 @@ TEST_P(RendererVterm, RandomRunsShowTheCopy) {
     for (int step = 0; step < 400; ++step) {
       RandomOperation(random);
       if (Pick(random, 3)) continue;
-      FlushToVterm(Screen);
+      FlushToVterm(TheScreenCopy());
       const std::string where = std::string(c.name) + " seed " + std::to_string(seed) + " step " + std::to_string(step);
       ASSERT_EQ(VtermMismatch(rig), "") << where;
       if (Pick(random, 40) == 0) {  // suspended or resized: others drew meanwhile, everything again
         ScribbleOnVterm(rig, random);
         ForgetTerminalView(rig.view);
-        FlushToVterm(Screen);
+        FlushToVterm(TheScreenCopy());
         ASSERT_EQ(VtermMismatch(rig), "") << where << " after a repaint";
       }
       // Nothing changed: nothing is sent.

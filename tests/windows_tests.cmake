@@ -18,11 +18,11 @@ target_include_directories(test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/suppo
 target_link_libraries(test_support PUBLIC console GTest::gtest)
 
 set(WINDOWS_TEST_SOURCES
-  ${PROJECT_SOURCE_DIR}/console/console_test.cpp
-  ${PROJECT_SOURCE_DIR}/console/field_editor_test.cpp
-  ${PROJECT_SOURCE_DIR}/console/helpers_test.cpp
-  ${PROJECT_SOURCE_DIR}/console/utf8_test.cpp
-  ${PROJECT_SOURCE_DIR}/console/keys/key_decoder_test.cpp)
+  ${PROJECT_SOURCE_DIR}/console/routines/console_test.cpp
+  ${PROJECT_SOURCE_DIR}/console/routines/field_editor_test.cpp
+  ${PROJECT_SOURCE_DIR}/console/text/helpers_test.cpp
+  ${PROJECT_SOURCE_DIR}/console/text/utf8_test.cpp
+  ${PROJECT_SOURCE_DIR}/console/decoder/keys/key_decoder_test.cpp)
 file(GLOB_RECURSE WINDOWS_PLATFORM_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/console/windows/*_test.cpp)
 foreach(source ${WINDOWS_TEST_SOURCES} ${WINDOWS_PLATFORM_TESTS})
   get_filename_component(name ${source} NAME_WE)

@@ -33,7 +33,7 @@ TEST(ConsoleCellsTest, AttributeBytesOfAScreen) {
       {1, 2, 0x263A, 0x70}, {2, 2, 0x2502, 0x70}, {3, 2, u' ', 0x70},
   };
   for (const auto& e : expected) {
-    const ConsoleCell cell = ConsoleCellOf(Screen.cells[e.row - 1][e.column - 1], UsersColours);
+    const ConsoleCell cell = ConsoleCellOf(TheScreenCopy().cells[e.row - 1][e.column - 1], UsersColours);
     EXPECT_EQ(cell.character, e.character) << e.column << "," << e.row;
     EXPECT_EQ(cell.attribute, e.attribute) << e.column << "," << e.row;
   }
@@ -43,7 +43,7 @@ TEST(ConsoleCellsTest, ClearedCellsTakeTheColourSet) {
   UseMemoryConsole();
   SetBackground(1);
   ClearScreen();
-  const ConsoleCell cell = ConsoleCellOf(Screen.cells[24][79], 0x07);
+  const ConsoleCell cell = ConsoleCellOf(TheScreenCopy().cells[24][79], 0x07);
   EXPECT_EQ(cell.character, u' ');
   EXPECT_EQ(cell.attribute, 0x17);  // the console's own grey on the blue set
 }

@@ -1,15 +1,21 @@
-# The console library on Windows: the Windows console and file system in windows/ take the
-# place of the POSIX platform (files/, process/, terminal/); the file layer's test seam
-# (files/file_step_failures.cpp) is the same on both.
-list(FILTER CONSOLE_SOURCES EXCLUDE REGEX "/console/(files|process|terminal)/")
-list(APPEND CONSOLE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/files/file_step_failures.cpp)
+# The platform layer on Windows (console_platform from windows/): the Windows console and
+# file system. The file layer's API headers and its test seam are the POSIX platform's own
+# (posix/files/): the same routines, so its folder is an include root here too, after
+# windows/ (whose process/ and terminal/ headers are the ones meant). compat/ is a library
+# of its own under the characters' layer: the C library's locale calls that mingw-w64 lacks.
+set(windows_root ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+get_target_property(platform_sources console_platform SOURCES)
+list(FILTER platform_sources EXCLUDE REGEX "/windows/compat/")
+set_property(TARGET console_platform PROPERTY SOURCES
+  ${platform_sources} ${CMAKE_CURRENT_SOURCE_DIR}/posix/files/file_step_failures.cpp)
+target_include_directories(console_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/posix)
 
-function(varnholt_windows_platform target)
-  # windows/ first: its process/ and terminal/ headers are the ones the programs include;
-  # compat/ gives the C library's few POSIX headers that mingw-w64 lacks.
-  target_include_directories(${target} BEFORE PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows
-                                                     ${CMAKE_CURRENT_SOURCE_DIR}/windows/compat)
-  # Windows 7 and later; Unicode calls named explicitly (…W).
+add_library(windows_compat STATIC ${windows_root}/compat/windows_codeset.cpp)
+target_include_directories(windows_compat PUBLIC ${windows_root}/compat)
+target_link_libraries(console_text PUBLIC windows_compat)
+
+# Windows 7 and later; Unicode calls named explicitly (…W).
+foreach(target windows_compat console_platform)
   target_compile_definitions(${target} PUBLIC _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
-  target_link_libraries(${target} PUBLIC advapi32)
-endfunction()
+endforeach()
+target_link_libraries(console_platform PUBLIC advapi32)

@@ -27,7 +27,7 @@ void DiscardTypeAhead() { Memory.keys.clear(); }
 void SetBreak(bool on) { Memory.breakChecking = on; }
 void ToneOf(const ScreenCopy&, int hertz) { Memory.tones.push_back(hertz); }
 void PauseOf(const ScreenCopy&, int milliseconds) { Memory.pauses.push_back(milliseconds); }
-[[noreturn]] void End(const ScreenCopy&, int status, const char* report, const char* inWords) {
+[[noreturn]] void ThrowEnded(const ScreenCopy&, int status, const char* report, const char* inWords) {
   throw ProgramEnded{status, report ? report : "", inWords ? inWords : ""};
 }
 
@@ -39,7 +39,7 @@ const ConsoleDevice MemoryDevice = {
     .setBreakChecking = SetBreak,
     .tone = ToneOf,
     .pause = PauseOf,
-    .end = End,
+    .end = ThrowEnded,
 };
 
 }  // namespace
@@ -72,7 +72,7 @@ void TypeText(const std::string& text) {
 std::string TextAt(int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count && column - 1 + i < ScreenColumns; ++i)
-    text.push_back(static_cast<char>(Screen.cells[row - 1][column - 1 + i].character));
+    text.push_back(static_cast<char>(TheScreenCopy().cells[row - 1][column - 1 + i].character));
   return text;
 }
 

@@ -88,14 +88,14 @@ std::string CheckRendering(const uint8_t* data, size_t size) {
       case 10:
         Scribble(rig, in.Byte());
         ForgetTerminalView(rig.view);
-        FlushToVterm(Screen);
+        FlushToVterm(TheScreenCopy());
         break;
       case 11: Tone(in.Byte() * 16); break;
     }
   }
   if (rig.firstProblem.empty()) {
     operation = size;
-    FlushToVterm(Screen);
+    FlushToVterm(TheScreenCopy());
   }
   std::string problem = rig.firstProblem;
   DetachVtermRig();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "console.h"
 #include "console_device.h"
 #include "cp437.h"
 #include "utf8_text.h"
@@ -141,7 +142,7 @@ std::string UntouchedMismatch(const VtermRig& rig, int column, int row) {
   const VtermScreen& term = *rig.term;
   const bool inside = row <= ScreenRows && column <= ScreenColumns;
   if (inside && rig.drawnOnce[row - 1][column - 1]) return {};
-  if (Screen.clearCount > 0) {  // a clear clears the whole terminal, and nothing is drawn beyond it
+  if (TheScreenCopy().clearCount > 0) {  // a clear clears the whole terminal, and nothing is drawn beyond it
     const uint32_t shown = term.CharAt(column, row);
     return shown == 32 ? std::string() : Differs(rig, "character of a cleared cell", column, row, shown, 32);
   }
@@ -154,7 +155,7 @@ std::string UntouchedMismatch(const VtermRig& rig, int column, int row) {
 
 std::string CellMismatch(const VtermRig& rig, int column, int row) {
   const VtermScreen& term = *rig.term;
-  const Cell& cell = Screen.cells[row - 1][column - 1];
+  const Cell& cell = TheScreenCopy().cells[row - 1][column - 1];
   const uint32_t glyph = ExpectedGlyph(cell.character, rig.profile.charset);
   if (term.CharAt(column, row) != glyph)
     return Differs(rig, "character", column, row, term.CharAt(column, row), glyph) + " code " +
@@ -174,24 +175,25 @@ std::string CellMismatch(const VtermRig& rig, int column, int row) {
 
 std::string CursorMismatch(const VtermRig& rig) {
   const VtermScreen& term = *rig.term;
-  bool drawn = Screen.clearCount > 0;
-  for (const auto& r : Screen.cells)
+  const ScreenCopy& copy = TheScreenCopy();
+  bool drawn = copy.clearCount > 0;
+  for (const auto& r : copy.cells)
     for (const Cell& c : r) drawn = drawn || (c.marks & MarkTouched);
   if (drawn) {
-    if (term.CursorColumn() != Screen.cursorColumn || term.CursorRow() != Screen.cursorRow)
+    if (term.CursorColumn() != copy.cursorColumn || term.CursorRow() != copy.cursorRow)
       return "cursor at " + std::to_string(term.CursorColumn()) + "," + std::to_string(term.CursorRow()) +
-             ", wanted " + std::to_string(Screen.cursorColumn) + "," + std::to_string(Screen.cursorRow) +
+             ", wanted " + std::to_string(copy.cursorColumn) + "," + std::to_string(copy.cursorRow) +
              " after frame " + PrintableBytes(rig.lastFrame);
   }
-  if (!Screen.cursorShapeSet) return {};
-  if (term.CursorVisible() == CursorHidden(Screen))
+  if (!copy.cursorShapeSet) return {};
+  if (term.CursorVisible() == CursorHidden(copy))
     return std::string("cursor ") + (term.CursorVisible() ? "shown" : "hidden") + " with start line " +
-           std::to_string(Screen.cursorStart);
-  if (!CursorHidden(Screen) && !rig.profile.linuxConsole) {
-    const int shape = Screen.cursorStart >= 6 ? 2 : 1;  // underline, block
+           std::to_string(copy.cursorStart);
+  if (!CursorHidden(copy) && !rig.profile.linuxConsole) {
+    const int shape = copy.cursorStart >= 6 ? 2 : 1;  // underline, block
     if (term.CursorShape() != shape)
       return "cursor shape " + std::to_string(term.CursorShape()) + ", wanted " + std::to_string(shape) +
-             " for start line " + std::to_string(Screen.cursorStart);
+             " for start line " + std::to_string(copy.cursorStart);
     if (!term.CursorBlinking()) return "cursor not blinking";
   }
   return {};
@@ -248,7 +250,7 @@ std::string VtermMismatch(const VtermRig& rig) {
   for (int row = 1; row <= term.Rows(); ++row) {
     for (int column = 1; column <= term.Columns(); ++column) {
       const bool inside = row <= ScreenRows && column <= ScreenColumns;
-      const bool touched = inside && (Screen.cells[row - 1][column - 1].marks & MarkTouched);
+      const bool touched = inside && (TheScreenCopy().cells[row - 1][column - 1].marks & MarkTouched);
       std::string problem = touched ? CellMismatch(rig, column, row) : UntouchedMismatch(rig, column, row);
       if (!problem.empty()) return problem;
     }
@@ -267,7 +269,7 @@ std::string VtermMismatch(const VtermRig& rig) {
 
 std::string IdleFrameMismatch(VtermRig& rig) {
   rig.out.length = 0;
-  RenderFrame(Screen, rig.view, rig.profile, rig.out);
+  RenderFrame(TheScreenCopy(), rig.view, rig.profile, rig.out);
   if (rig.out.length == 0) return {};
   return "with nothing changed the frame was " +
          PrintableBytes(std::string(rig.out.bytes, static_cast<size_t>(rig.out.length)));

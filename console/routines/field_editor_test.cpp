@@ -94,7 +94,7 @@ TEST(EditField, BackspaceStopsAtTheStartOfAFieldAfterALabel) {
     for (int key : c.keys) Memory.keys.push_back(key);
     Memory.keys.push_back(13);
     EditField(c.initial, ' ', 39, 0, 15, 'N', "");
-    EXPECT_EQ(Screen.cursorColumn, FieldColumn) << c.name;
+    EXPECT_EQ(TheScreenCopy().cursorColumn, FieldColumn) << c.name;
     TypeKeys({'x', 13});
     EXPECT_EQ(EditField("", ' ', 39, 0, 15, 'N', "").view(), "x") << c.name;
     EXPECT_EQ(TextAt(FieldColumn - 12, Row, 14), "Sysop Name: x ") << c.name;
@@ -122,8 +122,8 @@ TEST(EditField, DrawsInTheColoursItWasGivenAndKeepsThem) {
   PlaceCursor(41, Row);
   TypeKeys({'q', 13});
   EditField("", ' ', 39, 0, 15, 'N', "");
-  EXPECT_EQ(Screen.cells[Row - 1][40].attribute, 0x70) << "black on light grey";
-  EXPECT_EQ(TextAttribute, 0x70);
+  EXPECT_EQ(TheScreenCopy().cells[Row - 1][40].attribute, 0x70) << "black on light grey";
+  EXPECT_EQ(TheTextAttribute(), 0x70);
 }
 
 }  // namespace

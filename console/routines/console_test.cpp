@@ -10,13 +10,13 @@ namespace {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { UseMemoryConsole(); }
-  static const Cell& At(int column, int row) { return Screen.cells[row - 1][column - 1]; }
-  static std::pair<int, int> Cursor() { return {Screen.cursorColumn, Screen.cursorRow}; }
+  static const Cell& At(int column, int row) { return TheScreenCopy().cells[row - 1][column - 1]; }
+  static std::pair<int, int> Cursor() { return {TheScreenCopy().cursorColumn, TheScreenCopy().cursorRow}; }
 };
 
 TEST_F(ConsoleTest, StartsLightGreyOnBlackInTheTerminalsOwnColours) {
-  EXPECT_EQ(TextAttribute, 7);
-  EXPECT_EQ(TextMarks, MarkOwnForeground | MarkOwnBackground);
+  EXPECT_EQ(TheTextAttribute(), 7);
+  EXPECT_EQ(TheTextMarks(), MarkOwnForeground | MarkOwnBackground);
   EXPECT_EQ(At(1, 1).marks & MarkTouched, 0) << "nothing drawn yet";
 }
 
@@ -89,22 +89,24 @@ TEST_F(ConsoleTest, ColourBits) {
       {0x07, false, 1, 0x17},  {0x07, false, 15, 0x77}, {0x9F, false, 2, 0xAF},  {0x7F, false, 8, 0x0F},
   };
   for (const auto& c : cases) {
-    TextAttribute = c.before;
+    SetBackground(static_cast<uint8_t>((c.before >> 4) & 7));
+    SetForeground(static_cast<uint8_t>((c.before & 15) | ((c.before & 0x80) ? 16 : 0)));
+    ASSERT_EQ(TheTextAttribute(), c.before);
     if (c.foreground)
       SetForeground(c.colour);
     else
       SetBackground(c.colour);
-    EXPECT_EQ(TextAttribute, c.after) << int(c.before) << (c.foreground ? " fg " : " bg ") << int(c.colour);
+    EXPECT_EQ(TheTextAttribute(), c.after) << int(c.before) << (c.foreground ? " fg " : " bg ") << int(c.colour);
   }
 }
 
 TEST_F(ConsoleTest, SettingAColourHalfEndsTheTerminalsOwnColourForThatHalf) {
   SetBackground(0);
-  EXPECT_EQ(TextMarks, MarkOwnForeground);
+  EXPECT_EQ(TheTextMarks(), MarkOwnForeground);
   PutText("a");
   EXPECT_EQ(At(1, 1).marks, MarkOwnForeground | MarkTouched);
   SetForeground(7);
-  EXPECT_EQ(TextMarks, 0);
+  EXPECT_EQ(TheTextMarks(), 0);
 }
 
 TEST_F(ConsoleTest, PlaceCursorOffTheScreenIsIgnored) {

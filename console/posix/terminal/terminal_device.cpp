@@ -275,13 +275,13 @@ void DiscardTypeAhead() {
 
 // On: the handler records breaks before the key can make one; off: the key makes none
 // before the handler ignores a SIGINT.
-void SetBreakChecking(bool on) {
+void SetTerminalBreakChecking(bool on) {
   if (on) Shared.breakChecking = 1;
   EnterRawMode(Shared, on);
   if (!on) Shared.breakChecking = 0;
 }
 
-void Tone(const ScreenCopy& screen, int hertz) {
+void SoundOnTerminal(const ScreenCopy& screen, int hertz) {
   if (SignalsNoted(Shared)) ServiceSignals();
   Terminal.toneSinceKey = true;
   // Each code 7 drawn rings once (hertz 0); only the refusal beep's tone is spaced out.
@@ -294,7 +294,7 @@ void Tone(const ScreenCopy& screen, int hertz) {
 // A PC's keyboard held 15 keys; a paste can hold a million.  So the pauses of a tone
 // (its length and the gap after it) are left out while further keys are already
 // waiting: a paste into a full field is over as soon as it is read.
-void Pause(const ScreenCopy& screen, int milliseconds) {
+void PauseOnTerminal(const ScreenCopy& screen, int milliseconds) {
   if (Terminal.toneSinceKey && FurtherKeysWaiting()) return;
   Flush(screen);
   const long long deadline = NowMicroseconds() + (milliseconds > 0 ? milliseconds : 0) * 1000LL;
@@ -307,7 +307,7 @@ void Pause(const ScreenCopy& screen, int milliseconds) {
   }
 }
 
-[[noreturn]] void End(const ScreenCopy& screen, int status, const char* report, const char* inWords) {
+[[noreturn]] void EndOnTerminal(const ScreenCopy& screen, int status, const char* report, const char* inWords) {
   if (SignalsNoted(Shared)) ServiceSignals();
   SendLastFrame(screen);
   if (report != nullptr) WriteAll(STDOUT_FILENO, report, std::strlen(report));
@@ -363,10 +363,10 @@ const ConsoleDevice TerminalDevice = {
     .readKey = ReadKey,
     .takeBreak = TakeBreak,
     .discardTypeAhead = DiscardTypeAhead,
-    .setBreakChecking = SetBreakChecking,
-    .tone = Tone,
-    .pause = Pause,
-    .end = End,
+    .setBreakChecking = SetTerminalBreakChecking,
+    .tone = SoundOnTerminal,
+    .pause = PauseOnTerminal,
+    .end = EndOnTerminal,
 };
 
 }  // namespace

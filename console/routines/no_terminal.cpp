@@ -18,7 +18,7 @@ void NoTypeAhead() {}
 void NoBreakChecking(bool) {}
 void NoTone(const ScreenCopy&, int) {}
 void NoPause(const ScreenCopy&, int) {}
-[[noreturn]] void End(const ScreenCopy&, int status, const char* report, const char* inWords) {
+[[noreturn]] void EndWithoutTerminal(const ScreenCopy&, int status, const char* report, const char* inWords) {
   // Standard error is unbuffered: the report is out before its words, whatever both
   // streams are joined to.
   if (report != nullptr) std::fputs(report, stderr);
@@ -34,7 +34,7 @@ const ConsoleDevice Device = {
     .setBreakChecking = NoBreakChecking,
     .tone = NoTone,
     .pause = NoPause,
-    .end = End,
+    .end = EndWithoutTerminal,
 };
 
 }  // namespace

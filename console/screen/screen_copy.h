@@ -30,8 +30,4 @@ struct ScreenCopy {
   uint32_t repaintCount = 0;              // RedrawScreen calls: the terminal must be drawn whole
 };
 
-// The copy itself and the colour marks that go with TextAttribute.
-extern ScreenCopy Screen;
-extern uint8_t TextMarks;
-
 inline bool CursorHidden(const ScreenCopy& s) { return (s.cursorStart & 0x20) != 0; }

@@ -1,4 +1,4 @@
-#include <langinfo.h>
+#include "langinfo.h"
 #include <windows.h>
 
 #include <clocale>

@@ -5,12 +5,13 @@
 
 #include "console_device.h"
 
-uint8_t TextAttribute = 7;
-uint8_t TextMarks = MarkOwnForeground | MarkOwnBackground;
-ScreenCopy Screen;
-
 namespace {
 
+// Bits 0-3 foreground, 4-6 background, 7 blink.
+uint8_t TextAttribute = 7;
+// The colour marks that go with TextAttribute.
+uint8_t TextMarks = MarkOwnForeground | MarkOwnBackground;
+ScreenCopy Screen;
 const ConsoleDevice* Device = nullptr;
 
 void ScrollUp() {
@@ -68,6 +69,10 @@ void CheckBreak() {
 }  // namespace
 
 void UseConsoleDevice(const ConsoleDevice* device) { Device = device; }
+
+const ScreenCopy& TheScreenCopy() { return Screen; }
+uint8_t TheTextAttribute() { return TextAttribute; }
+uint8_t TheTextMarks() { return TextMarks; }
 
 void ResetConsoleState() {
   Screen = ScreenCopy{};

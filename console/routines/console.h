@@ -7,10 +7,8 @@
 #include "screen_size.h"
 #include "short_string.h"
 
-// Bits 0-3 foreground, 4-6 background, 7 blink.
-extern uint8_t TextAttribute;
-
 struct ConsoleDevice;
+struct ScreenCopy;
 // Fresh console state, shown and read through the device (the real terminal:
 // OpenTerminalDevice).  Call first.
 void OpenConsole(const ConsoleDevice* device);
@@ -19,6 +17,12 @@ void OpenConsole(const ConsoleDevice* device);
 void UseConsoleDevice(const ConsoleDevice* device);
 // Back to the state at start: every cell untouched, attribute 7 in the terminal's own colours.
 void ResetConsoleState();
+// The console's state, which only its routines change: the screen copy (what a device
+// shows), TextAttribute (bits 0-3 foreground, 4-6 background, 7 blink) and the colour
+// marks that go with it (screen_copy.h).
+const ScreenCopy& TheScreenCopy();
+uint8_t TheTextAttribute();
+uint8_t TheTextMarks();
 
 void ClearScreen();
 void PlaceCursor(uint8_t column, uint8_t row);
