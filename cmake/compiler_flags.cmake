@@ -27,7 +27,13 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported()
 add_compile_options(-fstack-protector-strong)
-add_link_options(LINKER:-z,relro LINKER:-z,now)
+if(WIN32)
+  # Windows programs carry everything of the compiler's inside them (the C++ run-time,
+  # libgcc, winpthreads, the stack protector's library, which that flag brings): they need no DLL beyond Windows' own.
+  add_link_options(-static -fstack-protector-strong)
+else()
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
 if(NOT VARNHOLT_SANITIZE)
   # -U first: some compilers define it themselves, at another level.
   add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")

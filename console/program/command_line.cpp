@@ -146,6 +146,10 @@ bool NextOption(CommandLine& line, GivenOption& given) {
       line.ended = true;
     } else if (found == '?' || found == ':') {
       Refuse(line, tables, found);
+#ifdef _WIN32
+    } else if (found == 1 && std::strcmp(optarg, "/?") == 0) {  // Windows' own way to ask for help
+      ShowHelp(line);
+#endif
     } else if (found != 1) {  // 1: a word, passed over
       const OptionSpec& option = found >= LongForm ? *tables.options[found - LongForm] : *FindShort(tables, found);
       if (Given(line, option, option.takesValue ? optarg : nullptr, given)) return true;
