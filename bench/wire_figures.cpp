@@ -123,7 +123,7 @@ bool PrintWireFigures() {
 
   std::printf("Bytes sent on a pseudo-terminal, UTF-8 locale: configure against the same form in ncurses\n");
   for (int t = 0; t < TermCount; ++t) {
-    const bool erases = ProfileForTerminal(Terms[t], true).eraseInBackground;
+    const bool erases = ProfileForTerminal(Terms[t], true).kind.eraseInBackground;
     const std::string title = std::string("TERM=") + Terms[t] + (erases ? "" : " (does not erase in colour)");
     std::printf("%-51s configure  ncurses  ratio\n", title.c_str());
     if (!known[t] || !ours[t].ran || !theirs[t].ran) {
@@ -146,7 +146,7 @@ bool PrintWireFigures() {
     }
     const Session& o = ours[t];
     const Session& n = theirs[t];
-    const bool erases = ProfileForTerminal(Terms[t], true).eraseInBackground;
+    const bool erases = ProfileForTerminal(Terms[t], true).kind.eraseInBackground;
     met = Goal(Terms[t], "first frame <= 0.9 x ncurses", o.bytes[FormStep] * 10 <= n.bytes[FormStep] * 9) && met;
     if (erases)
       met = Goal(Terms[t], "highlight move <= 1.0 x ncurses", o.bytes[HighlightStep] <= n.bytes[HighlightStep]) && met;

@@ -143,7 +143,7 @@ TEST_P(Restores, ColoursCharacterSetCursorAndBell) {
   EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), GetParam().bytes);
   out.length = 0;
   RenderCursorShapeBack(profile, 4, out);  // the shape the terminal answered it had
-  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), profile.linuxConsole ? "" : "\x1b[4 q");
+  EXPECT_EQ(std::string(out.bytes, static_cast<size_t>(out.length)), !profile.kind.cursorShape ? "" : "\x1b[4 q");
 }
 
 // The shape is put back only as the terminal answered it: no kind's own reset is ever sent,

@@ -19,12 +19,27 @@ enum class InputCharset : uint8_t { Cp437, Utf8, Ascii, MultiByte };
 
 struct GlyphTable;
 
-struct TerminalProfile {
-  OutputCharset charset = OutputCharset::Utf8;
+// What a kind of terminal does, known from its name (the kinds' table, terminal_profile.cpp).
+// Each behaviour that differs between kinds reads its own trait here; the defaults are
+// those of a terminal not in the table (the safe path).
+struct TerminalKindTraits {
+  bool speaksCp437 = false;        // shows code page 437 itself (bytes 128 to 254 as they are)
+  bool lineDrawingSet = true;      // honours DEC Special Graphics outside UTF-8 (not linux, screen)
   bool eraseInBackground = false;  // clears and erases show the colour set (bce)
   bool eraseCharacters = false;    // ECH is honoured (CSI n X)
-  bool linuxConsole = false;       // no DECSCUSR; bell pitch and length sequences
   bool asksKeyboardProtocol = false;  // takes `CSI ? u` harmlessly, whether it knows it or not
+  bool cursorShape = true;         // takes DECSCUSR, and the question for it, harmlessly
+  bool wrapsAtOnce = false;        // wraps on writing column 80: auto-wrap off while drawing
+  // The bell's pitch and length, where the kind has sequences for them: toneLead, the
+  // pitch in Hz, toneTail (pitch and length); toneDefaults puts the kind's own back.
+  const char* toneLead = nullptr;
+  const char* toneTail = nullptr;
+  const char* toneDefaults = nullptr;
+};
+
+struct TerminalProfile {
+  OutputCharset charset = OutputCharset::Utf8;
+  TerminalKindTraits kind;
   // The glyph of each code (render_glyphs.h), made from the locale's set; null: the
   // charset's own with nothing beyond ASCII.
   const GlyphTable* glyphs = nullptr;

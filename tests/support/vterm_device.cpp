@@ -189,7 +189,7 @@ std::string CursorMismatch(const VtermRig& rig) {
   if (term.CursorVisible() == CursorHidden(copy))
     return std::string("cursor ") + (term.CursorVisible() ? "shown" : "hidden") + " with start line " +
            std::to_string(copy.cursorStart);
-  if (!CursorHidden(copy) && !rig.profile.linuxConsole) {
+  if (!CursorHidden(copy) && rig.profile.kind.cursorShape) {
     const int shape = copy.cursorStart >= 6 ? 2 : 1;  // underline, block
     if (term.CursorShape() != shape)
       return "cursor shape " + std::to_string(term.CursorShape()) + ", wanted " + std::to_string(shape) +

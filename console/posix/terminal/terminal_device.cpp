@@ -112,8 +112,8 @@ void NoteFrame() {
   if (Terminal.view.cursorShape >= 0) Shared.shapeChanged = 1;
   OutputBuffer& out = Terminal.output;
   if (Terminal.asks && !Terminal.questionsSent && out.length > 0) {
-    RenderQuestions(Terminal.profile.asksKeyboardProtocol, out);
-    const uint8_t keyboard = Terminal.profile.asksKeyboardProtocol ? QuestionKeyboardFlags : 0;
+    RenderQuestions(Terminal.profile.kind.asksKeyboardProtocol, out);
+    const uint8_t keyboard = Terminal.profile.kind.asksKeyboardProtocol ? QuestionKeyboardFlags : 0;
     QuestionsSent(Terminal.decoder, static_cast<uint8_t>(keyboard | QuestionWhoItIs | QuestionFence));
     Terminal.questionsSent = true;
   }
@@ -161,7 +161,7 @@ void TakeTerminalAnswers() {
   const uint8_t answered = TakeAnswers(Terminal.decoder);
   const TerminalAnswers& answers = Terminal.decoder.answers;
   if (Terminal.awaitingAtExit) return;  // nothing more is asked or pushed on the way out
-  if ((answered & QuestionWhoItIs) && !Terminal.profile.linuxConsole &&
+  if ((answered & QuestionWhoItIs) && Terminal.profile.kind.cursorShape &&
       KindAnswersCursorStyle(answers.whoType, answers.whoVersion))
     Terminal.askCursorStyle = true;
   if ((answered & QuestionCursorStyle) && answers.cursorStyle >= 0) {

@@ -4,30 +4,50 @@
 
 namespace {
 
-// Terminals that show code page 437 themselves (BBS and PC console terminals).
-constexpr const char* Cp437Terminals[] = {"ansi", "pcansi", "ansi-bbs", "syncterm", "scoansi", "cons25"};
-
-// What a terminal honours, by name.  A name ending in '*' covers every name that starts
-// with the rest; the first that matches is the kind.  Anything not listed gets the safe path:
-// blanks drawn, no ECH, no keyboard protocol question.
+// What each kind of terminal honours, by name.  A name ending in '*' covers every name that
+// starts with the rest, any other only itself; the rows are tried in order and the first that
+// matches is the kind (no name today matches two rows).  Anything not listed gets the
+// defaults, the safe path: blanks drawn, no ECH, no keyboard protocol question.
 //
 // The keyboard protocol's question (`CSI ? u`) goes only to kinds that are known to ignore a
 // private CSI they do not know; the Linux console and the BBS terminals are not asked (a
-// PC-style terminal may take CSI u as "restore the cursor").
-struct TerminalKind {
-  const char* name;
-  bool eraseInBackground;
-  bool eraseCharacters;
-  bool asksKeyboardProtocol;
-};
+// PC-style terminal may take CSI u as "restore the cursor").  The BBS and PC console
+// terminals show code page 437 themselves and wrap as soon as column 80 is written.  The
+// Linux console has no DECSCUSR, its own bell pitch and length, and like screen ignores DEC
+// line drawing in UTF-8 mode.
+constexpr TerminalKindTraits XtermKin{.eraseInBackground = true, .eraseCharacters = true, .asksKeyboardProtocol = true};
+constexpr TerminalKindTraits PcTerminal{.speaksCp437 = true, .wrapsAtOnce = true};
 constexpr TerminalKind TerminalKinds[] = {
-    {"xterm*", true, true, true},      {"tmux*", true, true, true},    {"linux", true, true, false},
-    {"rxvt*", true, true, true},       {"putty*", true, true, false},  {"vte*", true, true, true},
-    {"gnome*", true, true, true},      {"konsole*", true, true, true}, {"alacritty*", true, true, true},
-    {"kitty*", true, true, true},      {"foot*", true, true, true},    {"wezterm*", true, true, true},
-    {"ghostty*", true, true, true},    {"st", true, true, true},       {"st-*", true, true, true},
-    {"syncterm", true, true, false},   {"cons25", true, false, false}, {"screen*", false, false, true},
-    {"mlterm*", false, false, true},
+    {"xterm*", XtermKin},
+    {"tmux*", XtermKin},
+    {"linux",
+     {.lineDrawingSet = false,
+      .eraseInBackground = true,
+      .eraseCharacters = true,
+      .cursorShape = false,
+      .toneLead = "\x1b[10;",
+      .toneTail = "]\x1b[11;50]",  // the pitch, and 50 ms
+      .toneDefaults = "\x1b[10]\x1b[11]"}},
+    {"rxvt*", XtermKin},
+    {"putty*", {.eraseInBackground = true, .eraseCharacters = true}},
+    {"vte*", XtermKin},
+    {"gnome*", XtermKin},
+    {"konsole*", XtermKin},
+    {"alacritty*", XtermKin},
+    {"kitty*", XtermKin},
+    {"foot*", XtermKin},
+    {"wezterm*", XtermKin},
+    {"ghostty*", XtermKin},
+    {"st", XtermKin},
+    {"st-*", XtermKin},
+    {"syncterm", {.speaksCp437 = true, .eraseInBackground = true, .eraseCharacters = true, .wrapsAtOnce = true}},
+    {"cons25", {.speaksCp437 = true, .eraseInBackground = true, .wrapsAtOnce = true}},
+    {"screen*", {.lineDrawingSet = false, .asksKeyboardProtocol = true}},
+    {"mlterm*", {.asksKeyboardProtocol = true}},
+    {"ansi", PcTerminal},
+    {"pcansi", PcTerminal},
+    {"ansi-bbs", PcTerminal},
+    {"scoansi", PcTerminal},
 };
 
 // Who the terminal says it is (its DA2 answer: CSI > type ; version ; ... c), for the kinds
@@ -52,34 +72,26 @@ bool TermNameMatches(const char* pattern, const char* term) {
   return std::strcmp(pattern, term) == 0;
 }
 
-bool SpeaksCp437(const char* term) {
-  for (const char* name : Cp437Terminals)
-    if (std::strcmp(name, term) == 0) return true;
-  return false;
-}
-
 }  // namespace
+
+std::span<const TerminalKind> TerminalKindTable() { return TerminalKinds; }
 
 TerminalProfile ProfileForTerminal(const char* term, bool utf8Locale) {
   if (!term) term = "";
   TerminalProfile profile;
-  const bool linuxConsole = std::strcmp(term, "linux") == 0;
-  if (SpeaksCp437(term))
+  for (const TerminalKind& kind : TerminalKinds) {
+    if (!TermNameMatches(kind.name, term)) continue;
+    profile.kind = kind.traits;
+    break;
+  }
+  if (profile.kind.speaksCp437)
     profile.charset = OutputCharset::Cp437;
   else if (utf8Locale)
     profile.charset = OutputCharset::Utf8;
-  else if (linuxConsole || TermNameMatches("screen*", term))
-    profile.charset = OutputCharset::Ascii;  // they ignore DEC line drawing in UTF-8 mode
+  else if (!profile.kind.lineDrawingSet)
+    profile.charset = OutputCharset::Ascii;
   else
     profile.charset = OutputCharset::LineDrawing;
-  for (const TerminalKind& kind : TerminalKinds) {
-    if (!TermNameMatches(kind.name, term)) continue;
-    profile.eraseInBackground = kind.eraseInBackground;
-    profile.eraseCharacters = kind.eraseCharacters;
-    profile.asksKeyboardProtocol = kind.asksKeyboardProtocol;
-    break;
-  }
-  profile.linuxConsole = linuxConsole;
   return profile;
 }
 

@@ -41,7 +41,7 @@ void SelectCharset(Painter& p, const Glyph& g) {
 // Terminals that wrap at once after column 80 would scroll on the last cell: on them
 // the automatic wrap is switched off before anything is drawn.
 void PrepareToDraw(Painter& p) {
-  if (p.profile.charset != OutputCharset::Cp437 || p.view.autowrapOff) return;
+  if (!p.profile.kind.wrapsAtOnce || p.view.autowrapOff) return;
   Emit(p, "\x1b[?7l", 5);
   p.view.autowrapOff = true;
 }
@@ -126,7 +126,7 @@ void SetPen(Painter& p, const Pen& want, bool blank) {
 
 int DrawRun(Painter& p, int row, int column) {
   const Glyph& g = DesiredGlyph(p, row, column);
-  if (g.blank && p.profile.eraseInBackground && p.profile.eraseCharacters) {
+  if (g.blank && p.profile.kind.eraseInBackground && p.profile.kind.eraseCharacters) {
     const int after = EraseRun(p, row, column);
     if (after >= 0) return after;
   }

@@ -23,8 +23,8 @@ void EmitText(Painter& p, const char* text) { AppendText(p.out, text); }
 void Clear(Painter& p) {
   const Pen cleared = PenOf(p.screen.clearAttribute, p.screen.clearMarks);
   Pen want;
-  if (p.profile.eraseInBackground) want = cleared;
-  SetPen(p, want, !p.profile.eraseInBackground);
+  if (p.profile.kind.eraseInBackground) want = cleared;
+  SetPen(p, want, !p.profile.kind.eraseInBackground);
   EmitText(p, "\x1b[H\x1b[2J");
   TerminalView& v = p.view;
   const ShownCell blank{GlyphOf(32, p.profile).sameAs, v.pen};
@@ -42,7 +42,7 @@ void ShowCursorShape(Painter& p) {
   const ScreenCopy& s = p.screen;
   TerminalView& v = p.view;
   // Only where the terminal told its own shape, which is then put back at every way out.
-  if (!p.profile.linuxConsole && v.userShapeKnown) {
+  if (p.profile.kind.cursorShape && v.userShapeKnown) {
     const int8_t shape = s.cursorStart >= 6 ? 3 : 1;  // blinking underline, blinking block
     if (v.cursorShape != shape) {
       EmitText(p, shape == 3 ? "\x1b[3 q" : "\x1b[1 q");
@@ -148,15 +148,16 @@ void RenderLastFrame(const ScreenCopy& screen, TerminalView& view, const Termina
 }
 
 void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {
-  if (profile.linuxConsole) {
+  const TerminalKindTraits& kind = profile.kind;
+  if (kind.toneLead) {
     if (hertz > 0) {
       ByteRun pitch;
-      pitch.Add("\x1b[10;");
+      pitch.Add(kind.toneLead);
       pitch.AddNumber(hertz);
-      pitch.Add("]\x1b[11;50]");  // the pitch, and 50 ms
+      pitch.Add(kind.toneTail);
       Append(out, pitch.bytes, pitch.length);
     } else {
-      AppendText(out, "\x1b[10]\x1b[11]");
+      AppendText(out, kind.toneDefaults);
     }
   }
   AppendText(out, "\a");
@@ -165,9 +166,9 @@ void RenderTone(int hertz, const TerminalProfile& profile, OutputBuffer& out) {
 void RenderRestore(const TerminalProfile& profile, OutputBuffer& out) {
   AppendText(out, "\x1b[m");
   if (profile.charset == OutputCharset::LineDrawing) AppendText(out, "\x1b(B");
-  if (profile.charset == OutputCharset::Cp437) AppendText(out, "\x1b[?7h");
+  if (profile.kind.wrapsAtOnce) AppendText(out, "\x1b[?7h");
   AppendText(out, "\x1b[?25h");
-  if (profile.linuxConsole) AppendText(out, "\x1b[10]\x1b[11]");
+  if (profile.kind.toneDefaults) AppendText(out, profile.kind.toneDefaults);
 }
 
 void RenderQuestions(bool keyboardProtocol, OutputBuffer& out) {
@@ -184,7 +185,7 @@ void RenderKeyboardPop(OutputBuffer& out) { AppendText(out, "\x1b[<u"); }
 void RenderGiveBackScreen(OutputBuffer& out) { AppendText(out, "\x1b[H\x1b[2J"); }
 
 void RenderCursorShapeBack(const TerminalProfile& profile, int shape, OutputBuffer& out) {
-  if (profile.linuxConsole || shape < 0 || shape > 6) return;
+  if (!profile.kind.cursorShape || shape < 0 || shape > 6) return;
   ByteRun run;
   run.Add("\x1b[");
   run.AddNumber(shape);
