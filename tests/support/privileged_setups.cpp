@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_exit.h"
+
 std::string WhyMountsUnavailable() {
   static const std::string why = [] () -> std::string {
     if (geteuid() != 0) return "mounting a tmpfs needs root";
@@ -81,15 +83,11 @@ int RunBounded(const std::function<int()>& body, bool (*become)()) {
     }
     _exit(result);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!WaitForChildExit(child, std::chrono::seconds(5), status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "child_exit.h"
 #include "command_output.h"
 #include "emulator.h"
 #include "scratch_directory.h"
@@ -100,17 +101,13 @@ void TracedStop::Continue() {
 }
 
 int TracedStop::WaitForEnd() {
-  const auto deadline = std::chrono::steady_clock::now() + Bound;
   int status = 0;
-  while (waitpid(strace, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-strace, SIGKILL);
-      if (program > 0) kill(program, SIGKILL);
-      waitpid(strace, nullptr, 0);
-      strace = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (!WaitForChildExit(strace, Bound, status)) {
+    kill(-strace, SIGKILL);
+    if (program > 0) kill(program, SIGKILL);
+    waitpid(strace, nullptr, 0);
+    strace = -1;
+    return -1;
   }
   strace = -1;
   const std::string record = Record();
